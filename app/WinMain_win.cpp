@@ -1,0 +1,76 @@
+// The entry function: start-up, one run mode, shut-down.
+#include <windows.h>
+#include <ole2.h>
+#include <shellapi.h>
+
+#include "app/Globals.h"
+#include "app/RunMode.h"
+#include "app/WinGlobals_win.h"
+#include "localisation/ExtResource.h"
+#include "localisation/LanguageResources.h"
+#include "setup/SetupDialog_win.h"
+#include "uninstall/Uninstall.h"
+
+HICON AppIcon = nullptr;
+HFONT BoldFont = nullptr;
+
+namespace {
+
+void RunSetupDialogs() {
+  INT_PTR result = DialogBoxParamA((HINSTANCE)ResourceInstance, "SETUPDLG", nullptr,
+                                   SetupDialogProc, 0);
+  // Only a confirmed set-up goes on; a dialog that could not be created (-1)
+  // applied nothing and must not report success.
+  if (result != 1) return;
+  DialogBoxParamA((HINSTANCE)ResourceInstance, "DONEDLG", nullptr, DoneDialogProc, 0);
+  if (GroupFolderPath[0])
+    ShellExecuteA(nullptr, "open", GroupFolderPath, nullptr, "", SW_SHOWNORMAL);
+}
+
+void ShowWarning() {
+  char path[1024];
+  path[0] = 0;
+  GetModuleFileNameA(nullptr, path, sizeof(path));
+  path[sizeof(path) - 1] = 0;
+  char message[512];
+  ComposeWarning(message, sizeof(message), path);
+  MessageBoxA(nullptr, message, LoadText(StrUninstallCaption),
+              MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR tail, int) {
+  LanguageLibrary.Load((SysModule)instance, nullptr);
+  Language.Load("uninstall.lng");
+  OleInitialize(nullptr);
+  HMODULE richEdit = LoadLibraryA("riched32.dll");
+  AppIcon = LoadIconA((HINSTANCE)ResourceInstance, "ODAICON");
+  BoldFont = CreateFontA(-12, 0, 0, 0, 700, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0,
+                         "MS Sans Serif");
+
+  bool silent = false;
+  RunMode mode = ChooseRunMode(tail ? tail : "", &silent);
+  if (silent) SilentSetup = 1;
+  switch (mode) {
+    case RunRemoval:
+      RunUninstall();
+      break;
+    case RunSetup:
+      RunSetupDialogs();
+      break;
+    case RunWait:
+      Sleep(2000);
+      break;
+    case RunWarning:
+      ShowWarning();
+      break;
+    case RunNothing:
+      break;
+  }
+
+  if (richEdit) FreeLibrary(richEdit);
+  OleUninitialize();
+  DeleteObject(BoldFont);
+  return 0;
+}

@@ -1,0 +1,105 @@
+#include "platform/Helpers.h"
+
+#include "platform/System.h"
+#include "platform/Text.h"
+
+LeadBytes* InitLeadByteTable(LeadBytes* table) {
+  // A failed code-page query reads as a single-byte code page.
+  table->Flags[256] = SysAnsiMaxCharSize() > 1 ? 1 : 0;
+  for (int b = 0; b < 256; ++b) table->Flags[b] = SysIsDbcsLeadByte((uint8_t)b) ? 1 : 0;
+  return table;
+}
+
+const char* NextChar(const LeadBytes* table, const char* p) {
+  return table->Flags[(uint8_t)*p] ? p + 2 : p + 1;
+}
+
+bool IsPathSeparator(uint8_t c) { return c == '\\' || c == '/'; }
+bool IsDriveColon(uint8_t c) { return c == ':'; }
+
+namespace {
+
+// One character further, never past the terminator: a lead byte that is the
+// last byte of the string counts as a character of its own.
+const char* Step(const char* p) {
+  if (!LeadByteTable.Flags[256]) return p + 1;
+  const char* next = NextChar(&LeadByteTable, p);
+  return (next == p + 2 && p[1] == 0) ? p + 1 : next;
+}
+
+}  // namespace
+
+const char* NamePart(const char* path) {
+  const char* found = nullptr;
+  for (const char* p = path; *p; p = Step(p))
+    if (IsPathSeparator((uint8_t)*p)) found = p + 1;
+  if (found) return found;
+  if (!*path) return path;
+  if (IsDriveColon((uint8_t)path[1]) && Step(path) == path + 1) return path + 2;
+  return path;
+}
+
+char* NamePart(char* path) { return const_cast<char*>(NamePart((const char*)path)); }
+
+const char* LastChar(const char* s) {
+  const char* last = s;
+  for (const char* p = s; *p; p = Step(p)) last = p;
+  return last;
+}
+
+char* LastChar(char* s) { return const_cast<char*>(LastChar((const char*)s)); }
+
+void AddSlash(char* path) {
+  char* last = LastChar(path);
+  if (*last == 0 || *last == '\\') return;
+  while (*last) ++last;
+  last[0] = '\\';
+  last[1] = 0;
+}
+
+char* TrimTrailingSpace(char* text) {
+  char* end = text;
+  while (*end) ++end;
+  while (end > text) {
+    char c = end[-1];
+    if (c != '\r' && c != '\n' && c != ' ' && c != '\t') break;
+    *--end = 0;
+  }
+  return text;
+}
+
+int CompareText(const char* a, const char* b) { return SysCompareString(a, b) - 2; }
+
+bool RunProgram(const char* commandLine, const char* folder, uint32_t waitMs) {
+  SysStartup startup = {};
+  SysProcess process = nullptr;
+  if (!SysCreateProcess(commandLine, false, 0, folder, &startup, &process)) return false;
+  if (waitMs) SysWaitForProcess(process, waitMs);
+  SysCloseProcess(process);
+  return true;
+}
+
+namespace {
+int32_t ProbedPlatform = -1;
+uint32_t ProbedMajor = 0;
+}  // namespace
+
+uint32_t NtMajorVersion() {
+  if (ProbedPlatform == -1) {
+    SysVersion version = {};
+    // A failed probe reads as the 9x family.
+    if (!SysGetVersion(&version)) version.PlatformId = SysPlatformWin32Windows;
+    ProbedPlatform = (int32_t)version.PlatformId;
+    ProbedMajor = version.Major;
+  }
+  return ProbedPlatform == (int32_t)SysPlatformWin32Nt ? ProbedMajor : 0;
+}
+
+void ResetNtMajorVersionCache() { ProbedPlatform = -1; }
+
+bool ExeSiblingPath(char* path, uint32_t size, const char* name) {
+  uint32_t n = SysGetModuleFileName(nullptr, path, size);
+  if (n == 0 || n >= size - 1) return false;
+  char* part = NamePart(path);
+  return CopyText(part, size - (uint32_t)(part - path), name);
+}

@@ -1,0 +1,35 @@
+// Paths, text and system helpers shared by every subsystem. Paths are
+// zero-terminated ANSI byte strings; double-byte characters are stepped over
+// with the lead-byte table.
+#pragma once
+
+#include <stdint.h>
+
+// Entries 0-255: lead bytes of the ANSI code page. Entry 256: the code page
+// has characters of more than one byte.
+struct LeadBytes {
+  uint8_t Flags[257];
+};
+extern LeadBytes LeadByteTable;
+
+LeadBytes* InitLeadByteTable(LeadBytes* table);
+const char* NextChar(const LeadBytes* table, const char* p);
+bool IsPathSeparator(uint8_t c);
+bool IsDriveColon(uint8_t c);
+
+char* NamePart(char* path);
+const char* NamePart(const char* path);
+char* LastChar(char* s);
+const char* LastChar(const char* s);
+void AddSlash(char* path);
+char* TrimTrailingSpace(char* text);
+int CompareText(const char* a, const char* b);
+bool RunProgram(const char* commandLine, const char* folder, uint32_t waitMs);
+uint32_t NtMajorVersion();
+
+// Forgets the cached platform probe, so that tests can change the family.
+void ResetNtMajorVersionCache();
+
+// The path of a file beside the executable: its own path with the file-name
+// part replaced by name. False, with the buffer unusable, when it does not fit.
+bool ExeSiblingPath(char* path, uint32_t size, const char* name);

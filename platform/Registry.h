@@ -1,0 +1,35 @@
+// The registry layer: one call per value or key, per-user paths mapped onto
+// the product key, failures turned into the caller's default.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "platform/System.h"
+
+// Under HKEY_CURRENT_USER a path is relative to Software\Ondavo, unless it
+// begins with a backslash. out holds 256 bytes.
+void ProductKeyPath(SysKey root, const char* path, char* out, size_t size = 256);
+
+void SetRegString(SysKey root, const char* path, const char* name, const char* text);
+void SetRegDword(SysKey root, const char* path, const char* name, uint32_t value);
+void SetRegBinary(SysKey root, const char* path, const char* name, const void* bytes,
+                  uint32_t count);
+bool GetRegString(SysKey root, const char* path, const char* name, char* buffer,
+                  const char* defaultText, uint32_t size);
+uint32_t GetRegDword(SysKey root, const char* path, const char* name, uint32_t defaultValue);
+void DeleteRegKey(SysKey root, const char* path);
+void DeleteRegTree(SysKey root, const char* path);
+void DeleteRegValue(SysKey root, const char* path, const char* name);
+bool RegKeyPresent(SysKey root, const char* path);
+
+// Per-user forms, under the product key.
+void SetRegString(const char* path, const char* name, const char* text);
+void SetRegDword(const char* path, const char* name, uint32_t value);
+bool GetRegString(const char* path, const char* name, char* buffer, const char* defaultText,
+                  uint32_t size);
+uint32_t GetRegDword(const char* path, const char* name, uint32_t defaultValue);
+
+// Steps shared by the operations; each yields no key on failure.
+SysKey CreateRegKey(SysKey root, const char* path);
+SysKey OpenRegKey(SysKey root, const char* path);

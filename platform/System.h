@@ -1,0 +1,195 @@
+// The operating-system operations the logic needs, and nothing more.
+//
+// Each operation carries the meaning of the Win32 call it is named after
+// (SysRegOpenKey is RegOpenKeyExA, SysGetFileAttributes is GetFileAttributesA,
+// and so on). platform/win32 implements them with those calls; platform/memory
+// implements them over an in-memory machine for host tests. Logic files include
+// this header and never windows.h.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+// Opaque handles. On Win32 they are the HMODULE, HKEY, HWND and HANDLE values.
+struct SysModuleTag;
+struct SysKeyTag;
+struct SysWindowTag;
+struct SysFileTag;
+struct SysStreamTag;
+struct SysProcessTag;
+typedef SysModuleTag* SysModule;
+typedef SysKeyTag* SysKey;
+typedef SysWindowTag* SysWindow;
+typedef SysFileTag* SysFile;
+typedef SysStreamTag* SysStream;
+typedef SysProcessTag* SysProcess;
+
+// Predefined registry roots, with their Win32 values.
+#define SYS_HKEY_CLASSES_ROOT ((SysKey)(uintptr_t)0x80000000u)
+#define SYS_HKEY_CURRENT_USER ((SysKey)(uintptr_t)0x80000001u)
+#define SYS_HKEY_LOCAL_MACHINE ((SysKey)(uintptr_t)0x80000002u)
+
+// Registry access rights and value types used by the registry layer.
+enum : uint32_t {
+  SysKeyQueryValue = 0x0001,
+  SysKeyEnumerateSubKeys = 0x0008,
+  SysKeyRead = 0x20019,
+  SysKeyWrite = 0x20006,
+};
+enum : uint32_t { SysRegSz = 1, SysRegBinary = 3, SysRegDword = 4 };
+
+// File constants (the Win32 values).
+enum : uint32_t {
+  SysGenericRead = 0x80000000u,
+  SysGenericWrite = 0x40000000u,
+  SysFileShareRead = 1,
+  SysFileShareWrite = 2,
+  SysCreateAlways = 2,
+  SysOpenExisting = 3,
+  SysFileFlagSequentialScan = 0x08000000u,
+  SysInvalidFileAttributes = 0xFFFFFFFFu,
+  SysFileAttributeReadOnly = 0x01,
+  SysFileAttributeDirectory = 0x10,
+  SysFileTypeDisk = 1,
+  SysFileTypeChar = 2,
+  SysFileTypePipe = 3,
+};
+#define SYS_INVALID_FILE ((SysFile)(intptr_t)-1)
+
+// Version probe: GetVersionExA.
+enum : uint32_t { SysPlatformWin32Windows = 1, SysPlatformWin32Nt = 2 };
+struct SysVersion {
+  uint32_t PlatformId;
+  uint32_t Major;
+  uint32_t Minor;
+};
+
+// Process start: the parts of STARTUPINFOA that the system fills.
+enum : uint32_t {
+  SysStartfUseShowWindow = 0x001,
+  SysStartfUseStdHandles = 0x100,
+  SysDetachedProcess = 0x008,
+};
+struct SysStartup {
+  uint32_t Flags;
+  uint16_t ShowWindow;
+  SysFile StdHandle;  // used for input, output and error with SysStartfUseStdHandles
+};
+
+// Message boxes.
+enum : uint32_t {
+  SysMbOk = 0x0,
+  SysMbYesNo = 0x4,
+  SysMbIconError = 0x10,
+  SysMbIconQuestion = 0x20,
+  SysMbIconInformation = 0x40,
+  SysMbSetForeground = 0x10000,
+};
+enum : int { SysIdOk = 1, SysIdCancel = 2, SysIdYes = 6, SysIdNo = 7 };
+
+// Shell constants.
+enum : int {
+  SysCsidlPrograms = 2,
+  SysCsidlStartMenu = 11,
+  SysCsidlDesktopDirectory = 16,
+  SysCsidlCommonPrograms = 23,
+};
+enum : uint32_t {
+  SysShcneAssocChanged = 0x08000000u,
+  SysShcnfIdList = 0x0000,
+  SysShcnfFlush = 0x1000,
+  SysFofSilent = 0x0004,
+  SysFofNoConfirmation = 0x0010,
+  SysHelpContext = 0x0001,
+  SysHelpFinder = 0x000B,
+  SysSwShowNormal = 1,
+  SysSwHide = 0,
+};
+
+// ---- Modules and resources --------------------------------------------------
+// GetModuleFileNameA: null names the executable. Returns the characters copied.
+uint32_t SysGetModuleFileName(SysModule module, char* buffer, uint32_t size);
+SysModule SysLoadLibrary(const char* path);  // LoadLibraryA; null on failure
+void SysFreeLibrary(SysModule module);
+// LoadStringA: characters copied, 0 when the module has no such string.
+int SysLoadString(SysModule module, unsigned id, char* buffer, int size);
+// FindResourceA with RT_DIALOG: whether the module holds a dialog of that name.
+bool SysHasDialogResource(SysModule module, const char* name);
+
+// ---- Registry ---------------------------------------------------------------
+// Each returns true on ERROR_SUCCESS.
+bool SysRegCreateKey(SysKey root, const char* path, SysKey* key);  // RegCreateKeyExA, KEY_WRITE
+bool SysRegOpenKey(SysKey root, const char* path, uint32_t access, SysKey* key);
+// RegQueryValueExA: fails when the data does not fit *size bytes; on success
+// *size is the stored size.
+bool SysRegQueryValue(SysKey key, const char* name, uint32_t* type, void* data, uint32_t* size);
+bool SysRegSetValue(SysKey key, const char* name, uint32_t type, const void* data, uint32_t size);
+// RegEnumKeyExA: fails at the end of the list or when the name does not fit.
+bool SysRegEnumKey(SysKey key, uint32_t index, char* name, uint32_t size);
+bool SysRegDeleteKey(SysKey root, const char* path);  // family rules of RegDeleteKeyA
+bool SysRegDeleteValue(SysKey key, const char* name);
+void SysRegCloseKey(SysKey key);
+
+// ---- Files and folders ------------------------------------------------------
+SysFile SysCreateFile(const char* path, uint32_t access, uint32_t share, uint32_t disposition,
+                      uint32_t flags);  // SYS_INVALID_FILE on failure
+bool SysReadFile(SysFile file, void* buffer, uint32_t count, uint32_t* read);
+// SetFilePointer: returns the low part, 0xFFFFFFFF with *failed set on failure.
+uint32_t SysSetFilePointer(SysFile file, int32_t low, int32_t* high, uint32_t origin, bool* failed);
+uint32_t SysGetFileType(SysFile file);
+bool SysCloseHandle(SysFile file);
+
+uint32_t SysGetFileAttributes(const char* path);  // SysInvalidFileAttributes when absent
+bool SysSetFileAttributes(const char* path, uint32_t attributes);
+bool SysDeleteFile(const char* path);
+bool SysCreateDirectory(const char* path);
+bool SysRemoveDirectory(const char* path);
+uint32_t SysGetCurrentDirectory(uint32_t size, char* buffer);
+bool SysSetCurrentDirectory(const char* path);
+uint32_t SysGetTempPath(uint32_t size, char* buffer);
+uint32_t SysGetEnvironmentVariable(const char* name, char* buffer, uint32_t size);
+
+// The C runtime's byte streams (fopen and friends), binary modes only.
+SysStream SysStreamOpen(const char* path, const char* mode);  // null on failure
+char* SysStreamGets(char* buffer, int size, SysStream stream);  // fgets
+size_t SysStreamWrite(const void* data, size_t size, SysStream stream);
+void SysStreamRewind(SysStream stream);
+void SysStreamClose(SysStream stream);
+
+// ---- System -----------------------------------------------------------------
+bool SysGetVersion(SysVersion* version);  // GetVersionExA
+// GetCPInfo(CP_ACP) MaxCharSize; 0 when the call fails.
+uint32_t SysAnsiMaxCharSize();
+bool SysIsDbcsLeadByte(uint8_t byte);
+// CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, a, -1, b, -1).
+int SysCompareString(const char* a, const char* b);
+void SysSleep(uint32_t milliseconds);
+[[noreturn]] void SysExitProcess(uint32_t code);
+
+// CreateProcessA without an application name. The process and thread handles
+// are returned through *process (may be null: then they are left open).
+bool SysCreateProcess(const char* commandLine, bool inheritHandles, uint32_t creationFlags,
+                      const char* folder, const SysStartup* startup, SysProcess* process);
+void SysWaitForProcess(SysProcess process, uint32_t milliseconds);  // WaitForSingleObject
+void SysCloseProcess(SysProcess process);  // thread handle, then process handle
+
+// ---- Shell ------------------------------------------------------------------
+// SHGetSpecialFolderLocation + SHGetPathFromIDListA, the item list freed with
+// the shell's allocator. buffer holds at least 260 bytes.
+bool SysGetSpecialFolderPath(int csidl, char* buffer);
+// SHFileOperationA with FO_DELETE: from is a double-terminated list. 0 on success.
+int SysShFileDelete(const char* from, uint32_t flags);
+// A link file through the ShellLink and PersistFile objects; true when saved.
+bool SysCreateShellLink(const char* target, const char* linkPath, const char* description);
+void SysShChangeNotify(uint32_t event, uint32_t flags);
+void SysShellExecute(const char* verb, const char* file, const char* parameters,
+                     const char* folder, int show);  // no owner window
+void SysWinHelp(SysWindow window, const char* file, uint32_t command, uintptr_t data);
+int SysMessageBox(const char* text, const char* caption, uint32_t style);  // no owner window
+
+// ---- Dialog controls --------------------------------------------------------
+unsigned SysIsDlgButtonChecked(SysWindow dialog, int id);
+void SysCheckDlgButton(SysWindow dialog, int id, unsigned state);
+void SysEnableDlgItem(SysWindow dialog, int id, bool enable);  // EnableWindow(GetDlgItem)
+void SysSetDlgItemText(SysWindow dialog, int id, const char* text);
+void SysEndDialog(SysWindow dialog, intptr_t result);

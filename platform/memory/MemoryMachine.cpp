@@ -1,0 +1,1001 @@
+#include "platform/memory/MemoryMachine.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "platform/Helpers.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+  return s;
+}
+
+bool ContainsNoCase(const std::string& haystack, const std::string& needle) {
+  return Lower(haystack).find(Lower(needle)) != std::string::npos;
+}
+
+std::string Hex(uint32_t v) {
+  char b[16];
+  snprintf(b, sizeof(b), "0x%x", v);
+  return b;
+}
+
+// ---- Registry ----
+struct RegNode {
+  std::string Name;
+  bool Deleted = false;
+  std::map<std::string, std::shared_ptr<RegNode>> Kids;  // by lower-case name
+  std::map<std::string, std::pair<std::string, mem::Value>> Values;  // lower -> (name, value)
+};
+
+struct OpenKey {
+  std::shared_ptr<RegNode> Node;
+  std::string Path;  // for failure matching: "HKCR\path"
+};
+
+// ---- Files ----
+struct FsNode {
+  std::string Path;  // as created
+  bool Folder = false;
+  uint32_t Attributes = 0;  // without the folder bit
+  std::string Data;
+  bool InUse = false;
+};
+
+struct FileHandle {
+  std::string Key;
+  int64_t Position = 0;
+  bool Device = false;
+};
+
+struct Stream {
+  std::string Key;
+  size_t Position = 0;
+};
+
+struct Module {
+  std::string Path;
+  std::map<unsigned, std::string> Strings;
+  std::set<std::string> Dialogs;  // lower-case names
+  int Loads = 0;
+};
+
+struct Machine {
+  SysVersion Version{};
+  uint32_t MaxCharSize = 1;
+  std::set<uint8_t> LeadBytes;
+
+  std::shared_ptr<RegNode> Roots[3];
+  std::map<SysKey, OpenKey> Keys;
+  uintptr_t NextKey = 0x10000;
+
+  std::map<std::string, FsNode> Files;  // by lower-case full path
+  std::map<SysFile, FileHandle> Handles;
+  std::map<SysStream, Stream> Streams;
+  uintptr_t NextHandle = 0x100;
+  std::string Current;
+  std::string Temp;
+  std::map<std::string, std::pair<std::string, std::string>> Environment;
+  std::map<int, std::string> Special;
+
+  std::map<SysModule, Module> Modules;
+  uintptr_t NextModule = 0x2000;
+
+  std::vector<std::string> Calls;
+  std::vector<int> Answers;
+  std::vector<std::pair<std::string, std::string>> Failures;
+
+  std::map<SysWindow, std::map<int, mem::Control>> Windows;
+  std::map<SysWindow, intptr_t> Ended;
+  uintptr_t NextWindow = 0x5000;
+};
+
+Machine& M() {
+  static Machine* machine = nullptr;
+  if (!machine) {
+    machine = new Machine;
+    mem::Reset();
+  }
+  return *machine;
+}
+
+void Record(const std::string& op, const std::vector<std::string>& args) {
+  std::string line = op;
+  for (size_t i = 0; i < args.size(); ++i) line += (i ? "|" : " ") + args[i];
+  M().Calls.push_back(line);
+}
+
+bool ShouldFail(const std::string& op, const std::string& arg) {
+  for (auto& f : M().Failures)
+    if (f.first == op && (f.second.empty() || ContainsNoCase(arg, f.second))) return true;
+  return false;
+}
+
+// ---- Paths ----
+std::string Normalize(const std::string& input) {
+  std::string p = input;
+  std::replace(p.begin(), p.end(), '/', '\\');
+  std::string root;
+  std::string rest;
+  const std::string& cur = M().Current;
+  if (p.size() >= 2 && p[0] == '\\' && p[1] == '\\') {
+    size_t share = p.find('\\', 2);
+    share = share == std::string::npos ? p.size() : p.find('\\', share + 1);
+    if (share == std::string::npos) share = p.size();
+    root = p.substr(0, share) + "\\";
+    rest = share < p.size() ? p.substr(share + 1) : "";
+  } else if (p.size() >= 2 && p[1] == ':') {
+    root = p.substr(0, 2) + "\\";
+    if (p.size() >= 3 && p[2] == '\\')
+      rest = p.substr(3);
+    else if (Lower(cur.substr(0, 2)) == Lower(p.substr(0, 2)))
+      rest = cur.substr(3) + "\\" + p.substr(2);
+    else
+      rest = p.substr(2);
+  } else if (!p.empty() && p[0] == '\\') {
+    root = cur.substr(0, 3);
+    rest = p.substr(1);
+  } else {
+    root = cur.substr(0, 3);
+    rest = cur.substr(3) + "\\" + p;
+  }
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t end = rest.find('\\', start);
+    if (end == std::string::npos) end = rest.size();
+    std::string part = rest.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string out = root;
+  for (size_t i = 0; i < parts.size(); ++i) out += (i ? "\\" : "") + parts[i];
+  return out;
+}
+
+std::string Parent(const std::string& full) {
+  size_t slash = full.find_last_of('\\');
+  if (slash == std::string::npos || slash + 1 == full.size()) return "";  // a root
+  std::string parent = full.substr(0, slash);
+  if (parent.size() == 2 && parent[1] == ':') parent += "\\";
+  return parent;
+}
+
+FsNode* FindNode(const std::string& path) {
+  auto it = M().Files.find(Lower(Normalize(path)));
+  return it == M().Files.end() ? nullptr : &it->second;
+}
+
+bool IsDevice(const std::string& path) {
+  std::string l = Lower(path);
+  return l == "nul" || l == "\\\\.\\nul";
+}
+
+bool HasChildren(const std::string& full) {
+  std::string prefix = Lower(full);
+  if (prefix.back() != '\\') prefix += "\\";
+  auto it = M().Files.lower_bound(prefix);
+  return it != M().Files.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+}
+
+// ---- Registry helpers ----
+int RootIndex(SysKey root) {
+  if (root == SYS_HKEY_CLASSES_ROOT) return 0;
+  if (root == SYS_HKEY_CURRENT_USER) return 1;
+  if (root == SYS_HKEY_LOCAL_MACHINE) return 2;
+  return -1;
+}
+
+const char* RootName(int index) {
+  static const char* names[] = {"HKCR", "HKCU", "HKLM"};
+  return names[index];
+}
+
+std::vector<std::string> SplitKeyPath(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// The node a handle stands for, with its path; null for an unknown handle.
+std::shared_ptr<RegNode> NodeOf(SysKey key, std::string* path) {
+  int root = RootIndex(key);
+  if (root >= 0) {
+    if (path) *path = RootName(root);
+    return M().Roots[root];
+  }
+  auto it = M().Keys.find(key);
+  if (it == M().Keys.end() || it->second.Node->Deleted) return nullptr;
+  if (path) *path = it->second.Path;
+  return it->second.Node;
+}
+
+std::shared_ptr<RegNode> Walk(std::shared_ptr<RegNode> node, const std::string& path,
+                              bool create) {
+  for (const std::string& part : SplitKeyPath(path)) {
+    auto it = node->Kids.find(Lower(part));
+    if (it == node->Kids.end()) {
+      if (!create) return nullptr;
+      auto kid = std::make_shared<RegNode>();
+      kid->Name = part;
+      it = node->Kids.emplace(Lower(part), kid).first;
+    }
+    node = it->second;
+  }
+  return node;
+}
+
+SysKey NewKey(std::shared_ptr<RegNode> node, const std::string& path) {
+  SysKey key = (SysKey)M().NextKey;
+  M().NextKey += 4;
+  M().Keys[key] = OpenKey{node, path};
+  return key;
+}
+
+void MarkDeleted(RegNode* node) {
+  node->Deleted = true;
+  for (auto& kid : node->Kids) MarkDeleted(kid.second.get());
+}
+
+void Dump(const RegNode& node, const std::string& path, std::string* out) {
+  *out += "[" + path + "]\n";
+  for (auto& v : node.Values) {
+    const mem::Value& value = v.second.second;
+    std::string data;
+    if (value.Type == SysRegSz) {
+      data = value.Data;
+      if (!data.empty() && data.back() == 0) data.pop_back();
+      data = "sz:" + data;
+    } else if (value.Type == SysRegDword && value.Data.size() == 4) {
+      uint32_t n;
+      memcpy(&n, value.Data.data(), 4);
+      data = "dword:" + std::to_string(n);
+    } else {
+      data = "hex(" + std::to_string(value.Type) + "):";
+      char b[4];
+      for (size_t i = 0; i < value.Data.size(); ++i) {
+        snprintf(b, sizeof(b), "%s%02x", i ? "," : "", (uint8_t)value.Data[i]);
+        data += b;
+      }
+    }
+    *out += (v.second.first.empty() ? "@" : v.second.first) + "=" + data + "\n";
+  }
+  for (auto& kid : node.Kids) Dump(*kid.second, path + "\\" + kid.second->Name, out);
+}
+
+// The program a command line names: the quoted text, or the first word.
+std::string ProgramOf(const std::string& line) {
+  if (!line.empty() && line[0] == '"') {
+    size_t end = line.find('"', 1);
+    return line.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+  }
+  return line.substr(0, line.find(' '));
+}
+
+}  // namespace
+
+namespace mem {
+
+void Reset() {
+  Machine& m = M();
+  m = Machine();
+  m.Version = SysVersion{SysPlatformWin32Nt, 5, 0};
+  for (auto& root : m.Roots) root = std::make_shared<RegNode>();
+  m.Current = "C:\\";
+  AddFolder("C:\\");
+  AddFolder("C:\\Program Files\\Ondavo");
+  AddFolder("C:\\Windows\\Temp");
+  m.Current = "C:\\Program Files\\Ondavo";
+  m.Temp = "C:\\Windows\\Temp\\";
+  SetEnvironment("COMSPEC", "C:\\Windows\\system32\\cmd.exe");
+  AddFile("C:\\Windows\\system32\\cmd.exe", "MZ");
+  const char* user = "C:\\Users\\user\\";
+  SetSpecialFolder(SysCsidlDesktopDirectory, (std::string(user) + "Desktop").c_str());
+  SetSpecialFolder(SysCsidlStartMenu, (std::string(user) + "Start Menu").c_str());
+  SetSpecialFolder(SysCsidlPrograms, (std::string(user) + "Start Menu\\Programs").c_str());
+  SetSpecialFolder(SysCsidlCommonPrograms, "C:\\ProgramData\\Start Menu\\Programs");
+  Module exe;
+  exe.Path = "C:\\Program Files\\Ondavo\\uninstall.exe";
+  exe.Strings = {{5101, ODA_STR_5101}, {5102, ODA_STR_5102}, {5103, ODA_STR_5103},
+                 {5104, ODA_STR_5104}, {5105, ODA_STR_5105}, {5106, ODA_STR_5106},
+                 {5107, ODA_STR_5107}, {5108, ODA_STR_5108}, {5109, ODA_STR_5109},
+                 {5110, ODA_STR_5110}, {5111, ODA_STR_5111}, {5112, ODA_STR_5112}};
+  exe.Dialogs = {"setupdlg", "contextitems", "donedlg"};
+  exe.Loads = 1;
+  m.Modules[ExeModule()] = exe;
+  AddFile(exe.Path, "MZ");
+  ResetNtMajorVersionCache();
+  InitLeadByteTable(&LeadByteTable);
+}
+
+void SetVersion(uint32_t platformId, uint32_t major, uint32_t minor) {
+  M().Version = SysVersion{platformId, major, minor};
+}
+void SetNt(uint32_t major, uint32_t minor) { SetVersion(SysPlatformWin32Nt, major, minor); }
+void Set9x(uint32_t minor) { SetVersion(SysPlatformWin32Windows, 4, minor); }
+
+void SetCodePage(uint32_t maxCharSize, const std::vector<uint8_t>& leadBytes) {
+  M().MaxCharSize = maxCharSize;
+  M().LeadBytes = std::set<uint8_t>(leadBytes.begin(), leadBytes.end());
+}
+
+bool KeyExists(SysKey root, const std::string& path) {
+  int r = RootIndex(root);
+  return r >= 0 && Walk(M().Roots[r], path, false) != nullptr;
+}
+
+bool GetValue(SysKey root, const std::string& path, const std::string& name, Value* value) {
+  int r = RootIndex(root);
+  auto node = r >= 0 ? Walk(M().Roots[r], path, false) : nullptr;
+  if (!node) return false;
+  auto it = node->Values.find(Lower(name));
+  if (it == node->Values.end()) return false;
+  if (value) *value = it->second.second;
+  return true;
+}
+
+std::string GetString(SysKey root, const std::string& path, const std::string& name) {
+  Value v;
+  if (!GetValue(root, path, name, &v)) return "<none>";
+  std::string s = v.Data;
+  if (!s.empty() && s.back() == 0) s.pop_back();
+  return s;
+}
+
+void PutKey(SysKey root, const std::string& path) { Walk(M().Roots[RootIndex(root)], path, true); }
+
+void PutValue(SysKey root, const std::string& path, const std::string& name, uint32_t type,
+              const std::string& data) {
+  auto node = Walk(M().Roots[RootIndex(root)], path, true);
+  node->Values[Lower(name)] = {name, Value{type, data}};
+}
+
+void PutString(SysKey root, const std::string& path, const std::string& name,
+               const std::string& text) {
+  PutValue(root, path, name, SysRegSz, text + std::string(1, '\0'));
+}
+
+std::string DumpKey(SysKey root, const std::string& path) {
+  int r = RootIndex(root);
+  auto node = r >= 0 ? Walk(M().Roots[r], path, false) : nullptr;
+  std::string out;
+  if (node) Dump(*node, path, &out);
+  return out;
+}
+
+int OpenKeyCount() { return (int)M().Keys.size(); }
+
+void AddFolder(const std::string& path) {
+  std::string full = Normalize(path);
+  std::string parent = Parent(full);
+  if (!parent.empty() && !FindNode(parent)) AddFolder(parent);
+  FsNode& node = M().Files[Lower(full)];
+  node.Path = full;
+  node.Folder = true;
+}
+
+void AddFile(const std::string& path, const std::string& contents, uint32_t attributes) {
+  std::string full = Normalize(path);
+  std::string parent = Parent(full);
+  if (!parent.empty() && !FindNode(parent)) AddFolder(parent);
+  FsNode& node = M().Files[Lower(full)];
+  node = FsNode();
+  node.Path = full;
+  node.Data = contents;
+  node.Attributes = attributes;
+}
+
+bool Exists(const std::string& path) { return FindNode(path) != nullptr; }
+bool IsFolder(const std::string& path) {
+  FsNode* n = FindNode(path);
+  return n && n->Folder;
+}
+std::string FileContents(const std::string& path) {
+  FsNode* n = FindNode(path);
+  return n ? n->Data : std::string();
+}
+
+std::vector<std::string> ListTree(const std::string& folder) {
+  std::string prefix = Lower(Normalize(folder));
+  if (prefix.back() != '\\') prefix += "\\";
+  std::vector<std::string> out;
+  for (auto& f : M().Files)
+    if (f.first.compare(0, prefix.size(), prefix) == 0) out.push_back(f.second.Path);
+  return out;
+}
+
+void SetInUse(const std::string& path, bool inUse) {
+  if (FsNode* n = FindNode(path)) n->InUse = inUse;
+}
+
+void SetCurrentFolder(const std::string& path) { M().Current = Normalize(path); }
+std::string CurrentFolder() { return M().Current; }
+
+void SetEnvironment(const std::string& name, const char* value) {
+  if (value)
+    M().Environment[Lower(name)] = {name, value};
+  else
+    M().Environment.erase(Lower(name));
+}
+
+void SetTempFolder(const std::string& path) { M().Temp = path; }
+
+void SetSpecialFolder(int csidl, const char* path) {
+  if (path) {
+    M().Special[csidl] = path;
+    AddFolder(path);
+  } else {
+    M().Special.erase(csidl);
+  }
+}
+
+std::string SpecialFolder(int csidl) {
+  auto it = M().Special.find(csidl);
+  return it == M().Special.end() ? "" : it->second;
+}
+
+int OpenFileCount() { return (int)(M().Handles.size() + M().Streams.size()); }
+
+SysModule ExeModule() { return (SysModule)(uintptr_t)0x1000; }
+
+void SetExePath(const std::string& path) {
+  M().Modules[ExeModule()].Path = path;
+  AddFile(path, "MZ");
+}
+
+SysModule AddLibrary(const std::string& path, const std::map<unsigned, std::string>& strings,
+                     const std::vector<std::string>& dialogs) {
+  SysModule id = (SysModule)M().NextModule;
+  M().NextModule += 0x10;
+  Module m;
+  m.Path = Normalize(path);
+  m.Strings = strings;
+  for (auto& d : dialogs) m.Dialogs.insert(Lower(d));
+  M().Modules[id] = m;
+  AddFile(path, "MZ library");
+  return id;
+}
+
+bool LibraryLoaded(SysModule module) {
+  auto it = M().Modules.find(module);
+  return it != M().Modules.end() && it->second.Loads > 0;
+}
+
+const std::vector<std::string>& Calls() { return M().Calls; }
+
+std::vector<std::string> CallsOf(const std::string& operation) {
+  std::vector<std::string> out;
+  for (auto& c : M().Calls)
+    if (c.compare(0, operation.size() + 1, operation + " ") == 0 || c == operation)
+      out.push_back(c);
+  return out;
+}
+
+void ClearCalls() { M().Calls.clear(); }
+void AnswerMessageBoxes(const std::vector<int>& answers) { M().Answers = answers; }
+void Fail(const std::string& operation, const std::string& argument) {
+  M().Failures.push_back({operation, argument});
+}
+
+SysWindow NewWindow() {
+  SysWindow w = (SysWindow)M().NextWindow;
+  M().NextWindow += 0x10;
+  M().Windows[w];
+  return w;
+}
+
+Control& DialogControl(SysWindow window, int id) { return M().Windows[window][id]; }
+
+bool DialogEnded(SysWindow window, intptr_t* result) {
+  auto it = M().Ended.find(window);
+  if (it == M().Ended.end()) return false;
+  if (result) *result = it->second;
+  return true;
+}
+
+}  // namespace mem
+
+// ============================ the system operations ==========================
+
+// ---- Modules and resources --------------------------------------------------
+uint32_t SysGetModuleFileName(SysModule module, char* buffer, uint32_t size) {
+  auto it = M().Modules.find(module ? module : mem::ExeModule());
+  if (it == M().Modules.end() || size == 0) return 0;
+  const std::string& path = it->second.Path;
+  size_t n = std::min<size_t>(path.size(), size - 1);
+  memcpy(buffer, path.data(), n);
+  buffer[n] = 0;
+  return (uint32_t)n;
+}
+
+SysModule SysLoadLibrary(const char* path) {
+  Record("LoadLibrary", {path});
+  if (ShouldFail("LoadLibrary", path)) return nullptr;
+  std::string full = Lower(Normalize(path));
+  if (!FindNode(path)) return nullptr;
+  for (auto& m : M().Modules)
+    if (Lower(m.second.Path) == full && m.first != mem::ExeModule()) {
+      ++m.second.Loads;
+      return m.first;
+    }
+  return nullptr;
+}
+
+void SysFreeLibrary(SysModule module) {
+  Record("FreeLibrary", {M().Modules.count(module) ? M().Modules[module].Path : "?"});
+  auto it = M().Modules.find(module);
+  if (it != M().Modules.end() && it->second.Loads > 0) --it->second.Loads;
+}
+
+int SysLoadString(SysModule module, unsigned id, char* buffer, int size) {
+  auto it = M().Modules.find(module);
+  if (it == M().Modules.end() || it->second.Loads == 0 || size <= 0) return 0;
+  auto s = it->second.Strings.find(id);
+  if (s == it->second.Strings.end()) return 0;
+  int n = std::min<int>((int)s->second.size(), size - 1);
+  memcpy(buffer, s->second.data(), (size_t)n);
+  buffer[n] = 0;
+  return n;
+}
+
+bool SysHasDialogResource(SysModule module, const char* name) {
+  auto it = M().Modules.find(module);
+  return it != M().Modules.end() && it->second.Dialogs.count(Lower(name)) > 0;
+}
+
+// ---- Registry ---------------------------------------------------------------
+bool SysRegCreateKey(SysKey root, const char* path, SysKey* key) {
+  *key = nullptr;
+  std::string base;
+  auto node = NodeOf(root, &base);
+  std::string full = base + (*path ? "\\" : "") + path;
+  if (!node || path[0] == '\\' || ShouldFail("RegCreateKey", full)) return false;
+  *key = NewKey(Walk(node, path, true), full);
+  return true;
+}
+
+bool SysRegOpenKey(SysKey root, const char* path, uint32_t, SysKey* key) {
+  *key = nullptr;
+  std::string base;
+  auto node = NodeOf(root, &base);
+  std::string full = base + (*path ? "\\" : "") + path;
+  if (!node || path[0] == '\\' || ShouldFail("RegOpenKey", full)) return false;
+  auto target = Walk(node, path, false);
+  if (!target) return false;
+  *key = NewKey(target, full);
+  return true;
+}
+
+bool SysRegQueryValue(SysKey key, const char* name, uint32_t* type, void* data, uint32_t* size) {
+  std::string path;
+  auto node = NodeOf(key, &path);
+  if (!node || ShouldFail("RegQueryValue", path)) return false;
+  auto it = node->Values.find(Lower(name ? name : ""));
+  if (it == node->Values.end()) return false;
+  const mem::Value& v = it->second.second;
+  if (type) *type = v.Type;
+  bool fits = v.Data.size() <= *size;
+  if (data && !fits) {
+    *size = (uint32_t)v.Data.size();
+    return false;  // ERROR_MORE_DATA
+  }
+  if (data) memcpy(data, v.Data.data(), v.Data.size());
+  *size = (uint32_t)v.Data.size();
+  return true;
+}
+
+bool SysRegSetValue(SysKey key, const char* name, uint32_t type, const void* data,
+                    uint32_t size) {
+  std::string path;
+  auto node = NodeOf(key, &path);
+  if (!node || ShouldFail("RegSetValue", path)) return false;
+  std::string n = name ? name : "";
+  node->Values[Lower(n)] = {n, mem::Value{type, std::string((const char*)data, size)}};
+  return true;
+}
+
+bool SysRegEnumKey(SysKey key, uint32_t index, char* name, uint32_t size) {
+  auto node = NodeOf(key, nullptr);
+  if (!node || index >= node->Kids.size()) return false;
+  auto it = node->Kids.begin();
+  std::advance(it, index);
+  const std::string& n = it->second->Name;
+  if (n.size() + 1 > size) return false;
+  memcpy(name, n.c_str(), n.size() + 1);
+  return true;
+}
+
+bool SysRegDeleteKey(SysKey root, const char* path) {
+  std::string base;
+  auto node = NodeOf(root, &base);
+  std::string full = base + "\\" + path;
+  std::vector<std::string> parts = SplitKeyPath(path);
+  if (!node || parts.empty() || ShouldFail("RegDeleteKey", full)) return false;
+  std::string last = parts.back();
+  parts.pop_back();
+  std::string parentPath;
+  for (auto& p : parts) parentPath += p + "\\";
+  auto parent = Walk(node, parentPath, false);
+  if (!parent) return false;
+  auto it = parent->Kids.find(Lower(last));
+  if (it == parent->Kids.end()) return false;
+  // The NT family refuses a key with subkeys; the 9x family takes them along.
+  if (M().Version.PlatformId == SysPlatformWin32Nt && !it->second->Kids.empty()) return false;
+  MarkDeleted(it->second.get());
+  parent->Kids.erase(it);
+  return true;
+}
+
+bool SysRegDeleteValue(SysKey key, const char* name) {
+  std::string path;
+  auto node = NodeOf(key, &path);
+  if (!node || ShouldFail("RegDeleteValue", path)) return false;
+  return node->Values.erase(Lower(name ? name : "")) > 0;
+}
+
+void SysRegCloseKey(SysKey key) { M().Keys.erase(key); }
+
+// ---- Files and folders ------------------------------------------------------
+SysFile SysCreateFile(const char* path, uint32_t access, uint32_t, uint32_t disposition,
+                      uint32_t) {
+  if (ShouldFail("CreateFile", path)) return SYS_INVALID_FILE;
+  SysFile h = (SysFile)M().NextHandle;
+  M().NextHandle += 4;
+  if (IsDevice(path)) {
+    M().Handles[h] = FileHandle{"nul", 0, true};
+    return h;
+  }
+  std::string full = Normalize(path);
+  FsNode* node = FindNode(full);
+  if (disposition == SysOpenExisting) {
+    if (!node || node->Folder) return SYS_INVALID_FILE;
+  } else {
+    if (node && (node->Folder || (node->Attributes & SysFileAttributeReadOnly) || node->InUse))
+      return SYS_INVALID_FILE;
+    std::string parent = Parent(full);
+    if (parent.empty() || !mem::IsFolder(parent)) return SYS_INVALID_FILE;
+    mem::AddFile(full, "");
+  }
+  (void)access;
+  M().Handles[h] = FileHandle{Lower(full), 0, false};
+  return h;
+}
+
+bool SysReadFile(SysFile file, void* buffer, uint32_t count, uint32_t* read) {
+  *read = 0;
+  auto it = M().Handles.find(file);
+  if (it == M().Handles.end() || ShouldFail("ReadFile", it->second.Key)) return false;
+  if (it->second.Device) return true;
+  auto node = M().Files.find(it->second.Key);
+  if (node == M().Files.end()) return false;
+  const std::string& data = node->second.Data;
+  int64_t pos = it->second.Position;
+  if (pos < (int64_t)data.size()) {
+    uint32_t n = (uint32_t)std::min<int64_t>(count, (int64_t)data.size() - pos);
+    memcpy(buffer, data.data() + pos, n);
+    *read = n;
+    it->second.Position += n;
+  }
+  return true;
+}
+
+uint32_t SysSetFilePointer(SysFile file, int32_t low, int32_t* high, uint32_t origin,
+                           bool* failed) {
+  *failed = true;
+  auto it = M().Handles.find(file);
+  if (it == M().Handles.end()) return 0xFFFFFFFFu;
+  int64_t distance = high ? (int64_t)(((uint64_t)(uint32_t)*high << 32) | (uint32_t)low) : low;
+  int64_t base = 0;
+  if (origin == 1) base = it->second.Position;
+  if (origin == 2) base = (int64_t)M().Files[it->second.Key].Data.size();
+  int64_t pos = base + distance;
+  if (pos < 0) return 0xFFFFFFFFu;
+  it->second.Position = pos;
+  *failed = false;
+  if (high) *high = (int32_t)(pos >> 32);
+  return (uint32_t)pos;
+}
+
+uint32_t SysGetFileType(SysFile file) {
+  auto it = M().Handles.find(file);
+  if (it == M().Handles.end()) return 0;
+  return it->second.Device ? SysFileTypeChar : SysFileTypeDisk;
+}
+
+bool SysCloseHandle(SysFile file) {
+  Record("CloseHandle", {M().Handles.count(file) ? M().Handles[file].Key : "?"});
+  return M().Handles.erase(file) > 0;
+}
+
+uint32_t SysGetFileAttributes(const char* path) {
+  FsNode* n = FindNode(path);
+  if (!n) return SysInvalidFileAttributes;
+  if (n->Folder) return SysFileAttributeDirectory | n->Attributes;
+  return n->Attributes ? n->Attributes : 0x80;
+}
+
+bool SysSetFileAttributes(const char* path, uint32_t attributes) {
+  Record("SetFileAttributes", {path, Hex(attributes)});
+  FsNode* n = FindNode(path);
+  if (!n || ShouldFail("SetFileAttributes", path)) return false;
+  n->Attributes = attributes & ~(uint32_t)SysFileAttributeDirectory;
+  return true;
+}
+
+bool SysDeleteFile(const char* path) {
+  Record("DeleteFile", {path});
+  FsNode* n = FindNode(path);
+  if (!n || n->Folder || n->InUse || (n->Attributes & SysFileAttributeReadOnly) ||
+      ShouldFail("DeleteFile", path))
+    return false;
+  M().Files.erase(Lower(Normalize(path)));
+  return true;
+}
+
+bool SysCreateDirectory(const char* path) {
+  Record("CreateDirectory", {path});
+  std::string full = Normalize(path);
+  std::string parent = Parent(full);
+  if (FindNode(full) || parent.empty() || !mem::IsFolder(parent) ||
+      ShouldFail("CreateDirectory", path))
+    return false;
+  mem::AddFolder(full);
+  return true;
+}
+
+bool SysRemoveDirectory(const char* path) {
+  Record("RemoveDirectory", {path});
+  FsNode* n = FindNode(path);
+  std::string full = Normalize(path);
+  if (!n || !n->Folder || n->InUse || HasChildren(full) || Parent(full).empty() ||
+      (n->Attributes & SysFileAttributeReadOnly) || ShouldFail("RemoveDirectory", path))
+    return false;
+  M().Files.erase(Lower(full));
+  return true;
+}
+
+namespace {
+uint32_t CopyOut(const std::string& s, char* buffer, uint32_t size) {
+  if (s.size() + 1 > size) return (uint32_t)s.size() + 1;
+  memcpy(buffer, s.c_str(), s.size() + 1);
+  return (uint32_t)s.size();
+}
+}  // namespace
+
+uint32_t SysGetCurrentDirectory(uint32_t size, char* buffer) {
+  return CopyOut(M().Current, buffer, size);
+}
+
+bool SysSetCurrentDirectory(const char* path) {
+  Record("SetCurrentDirectory", {path});
+  std::string full = Normalize(path);
+  if (!mem::IsFolder(full) || ShouldFail("SetCurrentDirectory", path)) return false;
+  M().Current = full;
+  return true;
+}
+
+uint32_t SysGetTempPath(uint32_t size, char* buffer) {
+  if (ShouldFail("GetTempPath", "")) return 0;
+  return CopyOut(M().Temp, buffer, size);
+}
+
+uint32_t SysGetEnvironmentVariable(const char* name, char* buffer, uint32_t size) {
+  auto it = M().Environment.find(Lower(name));
+  if (it == M().Environment.end()) return 0;
+  return CopyOut(it->second.second, buffer, size);
+}
+
+SysStream SysStreamOpen(const char* path, const char* mode) {
+  Record("StreamOpen", {path, mode});
+  if (ShouldFail("StreamOpen", path)) return nullptr;
+  std::string full = Normalize(path);
+  FsNode* node = FindNode(full);
+  if (mode[0] == 'r') {
+    if (!node || node->Folder) return nullptr;
+  } else {
+    if (node && (node->Folder || (node->Attributes & SysFileAttributeReadOnly) || node->InUse))
+      return nullptr;
+    std::string parent = Parent(full);
+    if (parent.empty() || !mem::IsFolder(parent)) return nullptr;
+    mem::AddFile(full, "");
+  }
+  SysStream s = (SysStream)M().NextHandle;
+  M().NextHandle += 4;
+  M().Streams[s] = Stream{Lower(full), 0};
+  return s;
+}
+
+char* SysStreamGets(char* buffer, int size, SysStream stream) {
+  auto it = M().Streams.find(stream);
+  if (it == M().Streams.end() || size <= 0) return nullptr;
+  auto node = M().Files.find(it->second.Key);
+  if (node == M().Files.end() || ShouldFail("StreamGets", it->second.Key)) return nullptr;
+  const std::string& data = node->second.Data;
+  size_t& pos = it->second.Position;
+  if (pos >= data.size()) return nullptr;
+  int n = 0;
+  while (n < size - 1 && pos < data.size()) {
+    char c = data[pos++];
+    buffer[n++] = c;
+    if (c == '\n') break;
+  }
+  buffer[n] = 0;
+  return buffer;
+}
+
+size_t SysStreamWrite(const void* data, size_t size, SysStream stream) {
+  auto it = M().Streams.find(stream);
+  if (it == M().Streams.end()) return 0;
+  if (ShouldFail("StreamWrite", it->second.Key)) return 0;
+  std::string& contents = M().Files[it->second.Key].Data;
+  contents.replace(it->second.Position, size, (const char*)data, size);
+  it->second.Position += size;
+  return size;
+}
+
+void SysStreamRewind(SysStream stream) {
+  auto it = M().Streams.find(stream);
+  if (it != M().Streams.end()) it->second.Position = 0;
+}
+
+void SysStreamClose(SysStream stream) {
+  Record("StreamClose", {M().Streams.count(stream) ? M().Streams[stream].Key : "?"});
+  M().Streams.erase(stream);
+}
+
+// ---- System -----------------------------------------------------------------
+bool SysGetVersion(SysVersion* version) {
+  if (ShouldFail("GetVersion", "")) return false;
+  *version = M().Version;
+  return true;
+}
+
+uint32_t SysAnsiMaxCharSize() { return ShouldFail("GetCPInfo", "") ? 0 : M().MaxCharSize; }
+bool SysIsDbcsLeadByte(uint8_t byte) { return M().LeadBytes.count(byte) > 0; }
+
+int SysCompareString(const char* a, const char* b) {
+  int c = Lower(a).compare(Lower(b));
+  return c < 0 ? 1 : c == 0 ? 2 : 3;
+}
+
+void SysSleep(uint32_t milliseconds) { Record("Sleep", {std::to_string(milliseconds)}); }
+
+void SysExitProcess(uint32_t code) {
+  Record("ExitProcess", {std::to_string(code)});
+  throw mem::ProcessExit{code};
+}
+
+struct SysProcessTag {
+  int Open;
+};
+
+bool SysCreateProcess(const char* commandLine, bool inheritHandles, uint32_t creationFlags,
+                      const char* folder, const SysStartup* startup, SysProcess* process) {
+  Record("CreateProcess",
+         {commandLine, folder ? folder : "", M().Current, inheritHandles ? "inherit" : "-",
+          Hex(creationFlags), Hex(startup->Flags), std::to_string(startup->ShowWindow),
+          startup->Flags & SysStartfUseStdHandles
+              ? (M().Handles.count(startup->StdHandle) ? M().Handles[startup->StdHandle].Key
+                                                       : "?")
+              : "-"});
+  std::string program = ProgramOf(commandLine);
+  if (program.empty() || ShouldFail("CreateProcess", commandLine)) return false;
+  FsNode* node = FindNode(program);
+  if (!node) node = FindNode(program + ".exe");
+  if (!node || node->Folder) return false;
+  static SysProcessTag handles;
+  handles.Open = 2;
+  if (process) *process = &handles;
+  return true;
+}
+
+void SysWaitForProcess(SysProcess, uint32_t milliseconds) {
+  Record("WaitForProcess", {std::to_string(milliseconds)});
+}
+
+void SysCloseProcess(SysProcess process) {
+  Record("CloseProcess", {});
+  process->Open = 0;
+}
+
+// ---- Shell ------------------------------------------------------------------
+bool SysGetSpecialFolderPath(int csidl, char* buffer) {
+  auto it = M().Special.find(csidl);
+  if (it == M().Special.end()) return false;
+  CopyOut(it->second, buffer, 260);
+  return true;
+}
+
+int SysShFileDelete(const char* from, uint32_t flags) {
+  Record("ShFileDelete", {from, Hex(flags)});
+  if (ShouldFail("ShFileDelete", from)) return 0x7C;
+  std::string full = Normalize(from);
+  if (!FindNode(full)) return 2;
+  std::vector<std::string> items = mem::ListTree(full);
+  items.push_back(full);
+  std::sort(items.begin(), items.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  int left = 0;
+  for (auto& item : items) {
+    FsNode* n = FindNode(item);
+    if (n->InUse || (n->Folder && HasChildren(item))) {
+      ++left;
+      continue;
+    }
+    M().Files.erase(Lower(item));
+  }
+  return left ? 5 : 0;
+}
+
+bool SysCreateShellLink(const char* target, const char* linkPath, const char* description) {
+  Record("CreateShellLink", {target, linkPath, description});
+  std::string full = Normalize(linkPath);
+  if (ShouldFail("CreateShellLink", linkPath) || !mem::IsFolder(Parent(full))) return false;
+  FsNode* n = FindNode(full);
+  if (n && (n->Folder || n->InUse)) return false;
+  mem::AddFile(full, std::string("link:") + target + "|" + description);
+  return true;
+}
+
+void SysShChangeNotify(uint32_t event, uint32_t flags) {
+  Record("ShChangeNotify", {Hex(event), Hex(flags)});
+}
+
+void SysShellExecute(const char* verb, const char* file, const char* parameters,
+                     const char* folder, int show) {
+  Record("ShellExecute", {verb ? verb : "<null>", file, parameters ? parameters : "<null>",
+                          folder ? folder : "<null>", std::to_string(show)});
+}
+
+void SysWinHelp(SysWindow, const char* file, uint32_t command, uintptr_t data) {
+  Record("WinHelp", {file, Hex(command), std::to_string(data)});
+}
+
+int SysMessageBox(const char* text, const char* caption, uint32_t style) {
+  Record("MessageBox", {caption, text, Hex(style)});
+  if (!M().Answers.empty()) {
+    int answer = M().Answers.front();
+    M().Answers.erase(M().Answers.begin());
+    return answer;
+  }
+  return (style & 0xF) == SysMbYesNo ? SysIdNo : SysIdOk;
+}
+
+// ---- Dialog controls --------------------------------------------------------
+unsigned SysIsDlgButtonChecked(SysWindow dialog, int id) {
+  return M().Windows[dialog][id].Checked;
+}
+
+void SysCheckDlgButton(SysWindow dialog, int id, unsigned state) {
+  M().Windows[dialog][id].Checked = state;
+}
+
+void SysEnableDlgItem(SysWindow dialog, int id, bool enable) {
+  M().Windows[dialog][id].Enabled = enable;
+}
+
+void SysSetDlgItemText(SysWindow dialog, int id, const char* text) {
+  M().Windows[dialog][id].Text = text;
+}
+
+void SysEndDialog(SysWindow dialog, intptr_t result) {
+  Record("EndDialog", {std::to_string(result)});
+  M().Ended[dialog] = result;
+}

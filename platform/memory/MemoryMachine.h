@@ -1,0 +1,99 @@
+// An in-memory machine behind the system operations, for host tests: a
+// registry with Windows semantics, a file system, modules with string tables,
+// and a record of the shell, process and user-interface calls, with chosen
+// calls made to fail.
+#pragma once
+
+#include <stdint.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/System.h"
+
+namespace mem {
+
+// Thrown by SysExitProcess, so that a test sees where the process would end.
+struct ProcessExit {
+  uint32_t Code;
+};
+
+// A fresh machine: NT 5.0, single-byte code page, empty registry, a C: drive
+// with the executable at C:\Program Files\Ondavo\uninstall.exe (current
+// folder: its folder), a temporary folder, COMSPEC and the special folders.
+void Reset();
+
+// ---- Platform ----
+void SetVersion(uint32_t platformId, uint32_t major, uint32_t minor);
+void SetNt(uint32_t major, uint32_t minor = 0);
+void Set9x(uint32_t minor = 10);
+void SetCodePage(uint32_t maxCharSize, const std::vector<uint8_t>& leadBytes);
+
+// ---- Registry ----
+struct Value {
+  uint32_t Type;
+  std::string Data;  // the stored bytes
+};
+bool KeyExists(SysKey root, const std::string& path);
+bool GetValue(SysKey root, const std::string& path, const std::string& name, Value* value);
+std::string GetString(SysKey root, const std::string& path, const std::string& name);  // "<none>" when absent
+void PutKey(SysKey root, const std::string& path);
+void PutString(SysKey root, const std::string& path, const std::string& name,
+               const std::string& text);
+void PutValue(SysKey root, const std::string& path, const std::string& name, uint32_t type,
+              const std::string& data);
+// Stable text form of a subtree: one line per key ("[path]") and per value
+// ("name=type:data"), keys and values sorted without regard to case.
+std::string DumpKey(SysKey root, const std::string& path);
+int OpenKeyCount();  // keys opened and not yet closed
+
+// ---- Files ----
+void AddFile(const std::string& path, const std::string& contents, uint32_t attributes = 0x20);
+void AddFolder(const std::string& path);  // parents included
+bool Exists(const std::string& path);
+bool IsFolder(const std::string& path);
+std::string FileContents(const std::string& path);
+std::vector<std::string> ListTree(const std::string& folder);  // full paths, sorted
+void SetInUse(const std::string& path, bool inUse);  // deletion refused while set
+void SetCurrentFolder(const std::string& path);
+std::string CurrentFolder();
+void SetEnvironment(const std::string& name, const char* value);  // null removes
+void SetTempFolder(const std::string& path);  // with its trailing backslash
+void SetSpecialFolder(int csidl, const char* path);  // null makes the lookup fail
+std::string SpecialFolder(int csidl);
+int OpenFileCount();  // handles and streams not yet closed
+
+// ---- Modules ----
+SysModule ExeModule();
+void SetExePath(const std::string& path);  // also creates the file
+// A loadable library at path (the file is created) with these strings and
+// dialog resource names.
+SysModule AddLibrary(const std::string& path, const std::map<unsigned, std::string>& strings,
+                     const std::vector<std::string>& dialogs = {});
+bool LibraryLoaded(SysModule module);
+
+// ---- Calls, answers, failures ----
+// Every shell, process, file-deletion and user-interface call, in order, as
+// "Operation arg|arg|...".
+const std::vector<std::string>& Calls();
+std::vector<std::string> CallsOf(const std::string& operation);
+void ClearCalls();
+// Answers for the next message boxes, in order; without one a box answers IDOK
+// (for MB_OK) or IDNO (for MB_YESNO).
+void AnswerMessageBoxes(const std::vector<int>& answers);
+// Makes every call of the operation (its name without the Sys prefix) whose
+// first argument contains the text fail; an empty text matches every call.
+void Fail(const std::string& operation, const std::string& argument = "");
+
+// ---- Dialog controls ----
+SysWindow NewWindow();
+struct Control {
+  unsigned Checked = 0;
+  bool Enabled = true;
+  std::string Text;
+};
+Control& DialogControl(SysWindow window, int id);
+bool DialogEnded(SysWindow window, intptr_t* result);
+
+}  // namespace mem

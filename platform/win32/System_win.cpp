@@ -1,0 +1,269 @@
+// The system operations over the real Win32 calls of the same names.
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <stdio.h>
+
+#include "platform/System.h"
+
+namespace {
+HMODULE Mod(SysModule m) { return (HMODULE)m; }
+HKEY Key(SysKey k) { return (HKEY)k; }
+HWND Win(SysWindow w) { return (HWND)w; }
+HANDLE Fh(SysFile f) { return (HANDLE)f; }
+}  // namespace
+
+// ---- Modules and resources --------------------------------------------------
+uint32_t SysGetModuleFileName(SysModule module, char* buffer, uint32_t size) {
+  DWORD n = GetModuleFileNameA(Mod(module), buffer, size);
+  if (size) buffer[n < size ? n : size - 1] = 0;  // 9x and NT differ in terminating a full buffer
+  return n;
+}
+
+SysModule SysLoadLibrary(const char* path) { return (SysModule)LoadLibraryA(path); }
+void SysFreeLibrary(SysModule module) { FreeLibrary(Mod(module)); }
+
+int SysLoadString(SysModule module, unsigned id, char* buffer, int size) {
+  return LoadStringA(Mod(module), id, buffer, size);
+}
+
+bool SysHasDialogResource(SysModule module, const char* name) {
+  return FindResourceA(Mod(module), name, RT_DIALOG) != nullptr;
+}
+
+// ---- Registry ---------------------------------------------------------------
+bool SysRegCreateKey(SysKey root, const char* path, SysKey* key) {
+  HKEY k = nullptr;
+  DWORD disposition = 0;
+  LONG r = RegCreateKeyExA(Key(root), path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                           nullptr, &k, &disposition);
+  *key = (SysKey)k;
+  return r == ERROR_SUCCESS;
+}
+
+bool SysRegOpenKey(SysKey root, const char* path, uint32_t access, SysKey* key) {
+  HKEY k = nullptr;
+  LONG r = RegOpenKeyExA(Key(root), path, 0, access, &k);
+  *key = (SysKey)k;
+  return r == ERROR_SUCCESS;
+}
+
+bool SysRegQueryValue(SysKey key, const char* name, uint32_t* type, void* data, uint32_t* size) {
+  DWORD t = 0, s = *size;
+  LONG r = RegQueryValueExA(Key(key), name, nullptr, &t, (BYTE*)data, &s);
+  if (type) *type = t;
+  *size = s;
+  return r == ERROR_SUCCESS;
+}
+
+bool SysRegSetValue(SysKey key, const char* name, uint32_t type, const void* data,
+                    uint32_t size) {
+  return RegSetValueExA(Key(key), name, 0, type, (const BYTE*)data, size) == ERROR_SUCCESS;
+}
+
+bool SysRegEnumKey(SysKey key, uint32_t index, char* name, uint32_t size) {
+  DWORD s = size;
+  return RegEnumKeyExA(Key(key), index, name, &s, nullptr, nullptr, nullptr, nullptr) ==
+         ERROR_SUCCESS;
+}
+
+bool SysRegDeleteKey(SysKey root, const char* path) {
+  return RegDeleteKeyA(Key(root), path) == ERROR_SUCCESS;
+}
+
+bool SysRegDeleteValue(SysKey key, const char* name) {
+  return RegDeleteValueA(Key(key), name) == ERROR_SUCCESS;
+}
+
+void SysRegCloseKey(SysKey key) { RegCloseKey(Key(key)); }
+
+// ---- Files and folders ------------------------------------------------------
+SysFile SysCreateFile(const char* path, uint32_t access, uint32_t share, uint32_t disposition,
+                      uint32_t flags) {
+  return (SysFile)CreateFileA(path, access, share, nullptr, disposition, flags, nullptr);
+}
+
+bool SysReadFile(SysFile file, void* buffer, uint32_t count, uint32_t* read) {
+  DWORD n = 0;
+  BOOL ok = ReadFile(Fh(file), buffer, count, &n, nullptr);
+  *read = n;
+  return ok != FALSE;
+}
+
+uint32_t SysSetFilePointer(SysFile file, int32_t low, int32_t* high, uint32_t origin,
+                           bool* failed) {
+  LONG h = high ? *high : 0;
+  DWORD r = SetFilePointer(Fh(file), low, high ? &h : nullptr, origin);
+  *failed = r == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR;
+  if (high) *high = h;
+  return r;
+}
+
+uint32_t SysGetFileType(SysFile file) { return GetFileType(Fh(file)); }
+bool SysCloseHandle(SysFile file) { return CloseHandle(Fh(file)) != FALSE; }
+
+uint32_t SysGetFileAttributes(const char* path) { return GetFileAttributesA(path); }
+bool SysSetFileAttributes(const char* path, uint32_t attributes) {
+  return SetFileAttributesA(path, attributes) != FALSE;
+}
+bool SysDeleteFile(const char* path) { return DeleteFileA(path) != FALSE; }
+bool SysCreateDirectory(const char* path) { return CreateDirectoryA(path, nullptr) != FALSE; }
+bool SysRemoveDirectory(const char* path) { return RemoveDirectoryA(path) != FALSE; }
+uint32_t SysGetCurrentDirectory(uint32_t size, char* buffer) {
+  return GetCurrentDirectoryA(size, buffer);
+}
+bool SysSetCurrentDirectory(const char* path) { return SetCurrentDirectoryA(path) != FALSE; }
+uint32_t SysGetTempPath(uint32_t size, char* buffer) { return GetTempPathA(size, buffer); }
+uint32_t SysGetEnvironmentVariable(const char* name, char* buffer, uint32_t size) {
+  return GetEnvironmentVariableA(name, buffer, size);
+}
+
+SysStream SysStreamOpen(const char* path, const char* mode) {
+  return (SysStream)fopen(path, mode);
+}
+char* SysStreamGets(char* buffer, int size, SysStream stream) {
+  return fgets(buffer, size, (FILE*)stream);
+}
+size_t SysStreamWrite(const void* data, size_t size, SysStream stream) {
+  return fwrite(data, 1, size, (FILE*)stream);
+}
+void SysStreamRewind(SysStream stream) { rewind((FILE*)stream); }
+void SysStreamClose(SysStream stream) { fclose((FILE*)stream); }
+
+// ---- System -----------------------------------------------------------------
+bool SysGetVersion(SysVersion* version) {
+  OSVERSIONINFOA info;
+  ZeroMemory(&info, sizeof(info));
+  info.dwOSVersionInfoSize = sizeof(info);
+  if (!GetVersionExA(&info)) return false;
+  version->PlatformId = info.dwPlatformId;
+  version->Major = info.dwMajorVersion;
+  version->Minor = info.dwMinorVersion;
+  return true;
+}
+
+uint32_t SysAnsiMaxCharSize() {
+  CPINFO info;
+  return GetCPInfo(CP_ACP, &info) ? info.MaxCharSize : 0;
+}
+
+bool SysIsDbcsLeadByte(uint8_t byte) { return IsDBCSLeadByte(byte) != FALSE; }
+
+int SysCompareString(const char* a, const char* b) {
+  return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, a, -1, b, -1);
+}
+
+void SysSleep(uint32_t milliseconds) { Sleep(milliseconds); }
+void SysExitProcess(uint32_t code) { ExitProcess(code); }
+
+struct SysProcessTag {
+  PROCESS_INFORMATION Info;
+};
+
+bool SysCreateProcess(const char* commandLine, bool inheritHandles, uint32_t creationFlags,
+                      const char* folder, const SysStartup* startup, SysProcess* process) {
+  STARTUPINFOA si;
+  ZeroMemory(&si, sizeof(si));
+  si.cb = sizeof(si);
+  si.dwFlags = startup->Flags;
+  si.wShowWindow = startup->ShowWindow;
+  if (startup->Flags & STARTF_USESTDHANDLES)
+    si.hStdInput = si.hStdOutput = si.hStdError = Fh(startup->StdHandle);
+  // CreateProcessA may write into the command line, so it gets its own copy.
+  char line[2048];
+  lstrcpynA(line, commandLine, sizeof(line));
+  PROCESS_INFORMATION pi;
+  ZeroMemory(&pi, sizeof(pi));
+  if (!CreateProcessA(nullptr, line, nullptr, nullptr, inheritHandles, creationFlags, nullptr,
+                      folder, &si, &pi))
+    return false;
+  if (process) {
+    static SysProcessTag last;  // one process at a time is all the system starts
+    last.Info = pi;
+    *process = &last;
+  }
+  return true;
+}
+
+void SysWaitForProcess(SysProcess process, uint32_t milliseconds) {
+  WaitForSingleObject(process->Info.hProcess, milliseconds);
+}
+
+void SysCloseProcess(SysProcess process) {
+  CloseHandle(process->Info.hThread);
+  CloseHandle(process->Info.hProcess);
+}
+
+// ---- Shell ------------------------------------------------------------------
+bool SysGetSpecialFolderPath(int csidl, char* buffer) {
+  IMalloc* allocator = nullptr;
+  if (SHGetMalloc(&allocator) != NOERROR) allocator = nullptr;
+  LPITEMIDLIST list = nullptr;
+  bool found = false;
+  if (SHGetSpecialFolderLocation(nullptr, csidl, &list) == NOERROR && list) {
+    found = SHGetPathFromIDListA(list, buffer) != FALSE;
+    if (allocator) allocator->Free(list);
+  }
+  if (allocator) allocator->Release();
+  return found;
+}
+
+int SysShFileDelete(const char* from, uint32_t flags) {
+  SHFILEOPSTRUCTA op;
+  ZeroMemory(&op, sizeof(op));
+  op.wFunc = FO_DELETE;
+  op.pFrom = from;
+  op.fFlags = (FILEOP_FLAGS)flags;
+  return SHFileOperationA(&op);
+}
+
+bool SysCreateShellLink(const char* target, const char* linkPath, const char* description) {
+  IShellLinkA* link = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                              (void**)&link)))
+    return false;
+  link->SetPath(target);
+  link->SetDescription(description);
+  bool saved = false;
+  IPersistFile* file = nullptr;
+  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, (void**)&file)) && file) {
+    WCHAR wide[MAX_PATH];
+    if (MultiByteToWideChar(CP_ACP, 0, linkPath, -1, wide, MAX_PATH))
+      saved = SUCCEEDED(file->Save(wide, TRUE));
+    file->Release();
+  }
+  link->Release();
+  return saved;
+}
+
+void SysShChangeNotify(uint32_t event, uint32_t flags) {
+  SHChangeNotify((LONG)event, flags, nullptr, nullptr);
+}
+
+void SysShellExecute(const char* verb, const char* file, const char* parameters,
+                     const char* folder, int show) {
+  ShellExecuteA(nullptr, verb, file, parameters, folder, show);
+}
+
+void SysWinHelp(SysWindow window, const char* file, uint32_t command, uintptr_t data) {
+  WinHelpA(Win(window), file, command, data);
+}
+
+int SysMessageBox(const char* text, const char* caption, uint32_t style) {
+  return MessageBoxA(nullptr, text, caption, style);
+}
+
+// ---- Dialog controls --------------------------------------------------------
+unsigned SysIsDlgButtonChecked(SysWindow dialog, int id) {
+  return IsDlgButtonChecked(Win(dialog), id);
+}
+void SysCheckDlgButton(SysWindow dialog, int id, unsigned state) {
+  CheckDlgButton(Win(dialog), id, state);
+}
+void SysEnableDlgItem(SysWindow dialog, int id, bool enable) {
+  EnableWindow(GetDlgItem(Win(dialog), id), enable);
+}
+void SysSetDlgItemText(SysWindow dialog, int id, const char* text) {
+  SetDlgItemTextA(Win(dialog), id, text);
+}
+void SysEndDialog(SysWindow dialog, intptr_t result) { EndDialog(Win(dialog), result); }

@@ -1,0 +1,20 @@
+/* Control identifiers of the dialog templates. */
+#ifndef ODA_DIALOGS_H
+#define ODA_DIALOGS_H
+
+#define IDC_SELECT_ALL 5119
+#define IDC_DESCRIPTION 5120
+#define IDC_CONTEXT_ITEMS 5121
+#define IDC_HELP_BUTTON 9
+
+#define IDC_DONE_FOLDER 5101
+#define IDC_DONE_RUN 5102
+#define IDC_DONE_HELP 5103
+#define IDC_DONE_LICENSE 5104
+#define IDC_DONE_PRICES 5105
+#define IDC_DONE_HOMEPAGE 5106
+#define IDC_DONE_THANKS 5107
+#define IDC_DONE_NOTE 5108
+#define IDC_DONE_WEB_NOTE 5109
+
+#endif

@@ -1,0 +1,75 @@
+#include "setup/SetupDialog_win.h"
+
+#include <richedit.h>
+
+#include "app/Globals.h"
+#include "app/WinGlobals_win.h"
+#include "localisation/DialogLocalise.h"
+#include "localisation/ExtResource.h"
+#include "resources/Dialogs.h"
+#include "setup/DoneDialog.h"
+#include "setup/SetupDialog.h"
+
+namespace {
+SysWindow Sys(HWND window) { return (SysWindow)window; }
+}  // namespace
+
+void ShowContextItems(HWND setupDialog) {
+  DialogBoxParamA((HINSTANCE)ResourceInstance, "CONTEXTITEMS", setupDialog, ContextItemsDialogProc,
+                  0);
+}
+
+INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DialogPreprocess(Sys(window), message, wParam, lParam, "SETUPDLG", 268, false);
+  switch (message) {
+    case WM_INITDIALOG:
+      SetupDialogInit(Sys(window));
+      SetForegroundWindow(window);
+      SendMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)AppIcon);
+      SendDlgItemMessageA(window, IDC_DESCRIPTION, EM_SETBKGNDCOLOR, 0,
+                          (LPARAM)GetSysColor(COLOR_BTNFACE));
+      // Sent, not posted: the whole OK path runs before the dialog is shown.
+      if (SilentSetup) SendMessageA(window, WM_COMMAND, IDOK, 0);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IdContextItems)
+        ShowContextItems(window);
+      else
+        SetupDialogCommand(Sys(window), LOWORD(wParam));
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+INT_PTR CALLBACK ContextItemsDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DialogPreprocess(Sys(window), message, wParam, lParam, "CONTEXTITEMS", 310, false);
+  switch (message) {
+    case WM_HELP:
+      return TRUE;
+    case WM_INITDIALOG:
+      ContextItemsInit(Sys(window));
+      return TRUE;
+    case WM_COMMAND:
+      return ContextItemsCommand(Sys(window), LOWORD(wParam)) ? TRUE : FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+INT_PTR CALLBACK DoneDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DialogPreprocess(Sys(window), message, wParam, lParam, "DONEDLG", 0, false);
+  switch (message) {
+    case WM_INITDIALOG:
+      SendMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)AppIcon);
+      SendDlgItemMessageA(window, IDC_DONE_THANKS, WM_SETFONT, (WPARAM)BoldFont, 0);
+      DoneDialogInit(Sys(window));
+      if (SilentSetup) SendMessageA(window, WM_COMMAND, IDOK, 0);
+      return TRUE;
+    case WM_COMMAND:
+      DoneDialogCommand(Sys(window), LOWORD(wParam));
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}

@@ -1,0 +1,88 @@
+#include "setup/Shortcuts.h"
+
+#include "localisation/ExtResource.h"
+#include "platform/Helpers.h"
+#include "platform/Text.h"
+
+namespace {
+
+struct GroupLink {
+  const char* Name;  // null: taken from the string table
+  int NameId;
+  const char* Target;
+};
+
+const GroupLink GroupLinks[] = {
+    {"Ondavo", 0, "Ondavo.exe"},
+    {nullptr, StrHelpLinkName, "Ondavo.hlp"},
+    {nullptr, StrManualLinkName, "Oda.txt"},
+};
+const int GroupLinkCount = sizeof(GroupLinks) / sizeof(GroupLinks[0]);
+
+// folder + "\" + name + suffix, in a 1024-byte buffer.
+bool PlaceIn(char* out, const char* folder, const char* name, const char* suffix) {
+  if (!CopyText(out, 1023, folder)) return false;  // AddSlash needs one spare byte
+  AddSlash(out);
+  return AppendText(out, 1024, name) && AppendText(out, 1024, suffix);
+}
+
+void UpdateLink(int csidl, bool wanted, const char* program) {
+  char folder[1024], link[1024];
+  bool found = csidl == SysCsidlDesktopDirectory ? DesktopFolderPath(folder)
+                                                 : SysGetSpecialFolderPath(csidl, folder);
+  if (!found || !PlaceIn(link, folder, "Ondavo", ".lnk")) return;
+  if (wanted) {
+    if (program[0]) CreateShortcut(program, link, "Ondavo");
+  } else {
+    SysDeleteFile(link);
+  }
+}
+
+void UpdateGroup(int csidl, bool wanted, char* output, const char* const names[]) {
+  char programs[1024], group[1025];
+  if (!SysGetSpecialFolderPath(csidl, programs) || !PlaceIn(group, programs, "Ondavo", "")) return;
+  if (!wanted) {
+    RemoveFolder(group);
+    return;
+  }
+  if (output) CopyText(output, 1024, group);
+  SysCreateDirectory(group);
+  for (int row = 0; row < GroupLinkCount; ++row) {
+    char link[1024], target[1024];
+    if (PlaceIn(link, group, names[row], ".lnk") &&
+        ExeSiblingPath(target, sizeof(target), GroupLinks[row].Target))
+      CreateShortcut(target, link, "Ondavo");
+  }
+}
+
+}  // namespace
+
+bool CreateShortcut(const char* target, const char* linkPath, const char* description) {
+  return SysCreateShellLink(target, linkPath, description);
+}
+
+bool DesktopFolderPath(char* buffer) {
+  return SysGetSpecialFolderPath(SysCsidlDesktopDirectory, buffer);
+}
+
+bool RemoveFolder(char* path) {
+  if (SysGetFileAttributes(path) == SysInvalidFileAttributes) return false;
+  char* end = path;
+  while (*end) ++end;
+  end[1] = 0;  // the shell's file operation takes a double-terminated list
+  return SysShFileDelete(path, SysFofSilent | SysFofNoConfirmation) == 0;
+}
+
+void UpdateShortcuts(const SetupOptions* options, char* groupFolder) {
+  char program[1024];
+  if (!ExeSiblingPath(program, sizeof(program), "Ondavo.exe")) program[0] = 0;
+  UpdateLink(SysCsidlDesktopDirectory, options->Desktop != 0, program);
+  UpdateLink(SysCsidlStartMenu, options->StartMenu != 0, program);
+  // The two names from the string table stay valid: nothing else asks for
+  // texts until the group is done.
+  const char* names[GroupLinkCount];
+  for (int row = 0; row < GroupLinkCount; ++row)
+    names[row] = GroupLinks[row].Name ? GroupLinks[row].Name : LoadText(GroupLinks[row].NameId);
+  UpdateGroup(SysCsidlPrograms, options->ProgramGroup != 0, groupFolder, names);
+  if (NtMajorVersion()) UpdateGroup(SysCsidlCommonPrograms, options->ProgramGroup != 0, nullptr, names);
+}
