@@ -91,6 +91,7 @@ struct Machine {
   std::vector<std::string> Calls;
   std::vector<int> Answers;
   std::vector<std::pair<std::string, std::string>> Failures;
+  bool RecordRegistry = false;
 
   std::map<SysWindow, std::map<int, mem::Control>> Windows;
   std::map<SysWindow, intptr_t> Ended;
@@ -489,6 +490,7 @@ std::vector<std::string> CallsOf(const std::string& operation) {
 }
 
 void ClearCalls() { M().Calls.clear(); }
+void RecordRegistry(bool on) { M().RecordRegistry = on; }
 void AnswerMessageBoxes(const std::vector<int>& answers) { M().Answers = answers; }
 void Fail(const std::string& operation, const std::string& argument) {
   M().Failures.push_back({operation, argument});
@@ -576,6 +578,7 @@ bool SysRegOpenKey(SysKey root, const char* path, uint32_t, SysKey* key) {
   std::string base;
   auto node = NodeOf(root, &base);
   std::string full = base + (*path ? "\\" : "") + path;
+  if (M().RecordRegistry) Record("RegOpenKey", {full});
   if (!node || path[0] == '\\' || ShouldFail("RegOpenKey", full)) return false;
   auto target = Walk(node, path, false);
   if (!target) return false;
@@ -605,8 +608,9 @@ bool SysRegSetValue(SysKey key, const char* name, uint32_t type, const void* dat
                     uint32_t size) {
   std::string path;
   auto node = NodeOf(key, &path);
-  if (!node || ShouldFail("RegSetValue", path)) return false;
   std::string n = name ? name : "";
+  if (M().RecordRegistry) Record("RegSetValue", {path, n});
+  if (!node || ShouldFail("RegSetValue", path)) return false;
   node->Values[Lower(n)] = {n, mem::Value{type, std::string((const char*)data, size)}};
   return true;
 }
@@ -626,6 +630,7 @@ bool SysRegDeleteKey(SysKey root, const char* path) {
   std::string base;
   auto node = NodeOf(root, &base);
   std::string full = base + "\\" + path;
+  if (M().RecordRegistry) Record("RegDeleteKey", {full});
   std::vector<std::string> parts = SplitKeyPath(path);
   if (!node || parts.empty() || ShouldFail("RegDeleteKey", full)) return false;
   std::string last = parts.back();
@@ -646,6 +651,7 @@ bool SysRegDeleteKey(SysKey root, const char* path) {
 bool SysRegDeleteValue(SysKey key, const char* name) {
   std::string path;
   auto node = NodeOf(key, &path);
+  if (M().RecordRegistry) Record("RegDeleteValue", {path, name ? name : ""});
   if (!node || ShouldFail("RegDeleteValue", path)) return false;
   return node->Values.erase(Lower(name ? name : "")) > 0;
 }

@@ -79,6 +79,10 @@ bool LibraryLoaded(SysModule module);
 const std::vector<std::string>& Calls();
 std::vector<std::string> CallsOf(const std::string& operation);
 void ClearCalls();
+// Also records registry opens, writes and deletions ("RegOpenKey HKCU\path",
+// "RegSetValue HKCU\path|name", "RegDeleteKey HKCR\path",
+// "RegDeleteValue HKCR\path|name"). Off after Reset.
+void RecordRegistry(bool on);
 // Answers for the next message boxes, in order; without one a box answers IDOK
 // (for MB_OK) or IDNO (for MB_YESNO).
 void AnswerMessageBoxes(const std::vector<int>& answers);
