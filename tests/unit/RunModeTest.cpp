@@ -1,0 +1,87 @@
+#include "app/RunMode.h"
+
+#include <string.h>
+
+#include <string>
+
+#include "MachineFixture.h"
+#include "platform/Text.h"
+
+namespace {
+
+struct SwitchCase {
+  const char* Tail;
+  RunMode Mode;
+  bool Silent;
+};
+
+const SwitchCase SwitchCases[] = {
+    {"", RunRemoval, false},
+    {"word", RunRemoval, false},
+    {"  two words ", RunRemoval, false},
+    {"/setup", RunSetup, false},
+    {"/SETUP", RunSetup, false},
+    {"/SeTuPx", RunSetup, false},
+    {"/setupextra", RunSetup, false},
+    {"/setup /s", RunSetup, true},
+    {"/setup/s", RunSetup, true},
+    {"/setup /S", RunSetup, true},
+    {"/s /setup", RunSetup, false},
+    {"/setup /s ", RunNothing, false},
+    {"/s", RunNothing, true},
+    {"/S", RunNothing, true},
+    {"/s ", RunNothing, false},
+    {"/wait", RunWait, false},
+    {"/WAITING", RunWait, false},
+    {"/wait /s", RunWait, true},
+    {"/warning", RunWarning, false},
+    {"/Warning now", RunWarning, false},
+    {"/x", RunNothing, false},
+    {"/w", RunNothing, false},
+    {"/war", RunNothing, false},
+    {"/set", RunNothing, false},
+    {"/", RunNothing, false},
+    {"/setup /wait", RunWait, false},
+    {"/wait /setup /s", RunWait, true},
+    {"/sx", RunNothing, false},
+    {"word /setup", RunSetup, false},
+};
+
+TEST(RunModeSwitches, LastSwitchDecidesUnlessItIsExactlySilent) {
+  for (const SwitchCase& c : SwitchCases) {
+    bool silent = false;
+    EXPECT_EQ(c.Mode, ChooseRunMode(c.Tail, &silent)) << "tail \"" << c.Tail << "\"";
+    EXPECT_EQ(c.Silent, silent) << "tail \"" << c.Tail << "\"";
+  }
+}
+
+class RunModeWarning : public MachineFixture {};
+
+TEST_F(RunModeWarning, TwoLinesNamingTheExecutable) {
+  char message[512];
+  ComposeWarning(message, sizeof(message), ExePath);
+  EXPECT_STREQ(
+      "Uninstall completed\nYou should delete C:\\Program Files\\Ondavo\\uninstall.exe manually",
+      message);
+}
+
+TEST_F(RunModeWarning, LongestPathStaysWithinTheBuffer) {
+  std::string path = "C:\\" + std::string(1020, 'p');  // 1023 bytes, the most a path holds
+  char buffer[600];
+  memset(buffer, 'Z', sizeof(buffer));
+  ComposeWarning(buffer, 512, path.c_str());
+  size_t length = strlen(buffer);
+  EXPECT_LT(length, 512u);
+  EXPECT_EQ(0, strncmp(buffer, "Uninstall completed\nYou should delete C:\\ppp", 44));
+  for (size_t i = 512; i < sizeof(buffer); ++i) ASSERT_EQ('Z', buffer[i]) << "written at " << i;
+}
+
+TEST_F(RunModeWarning, TranslatedFormatsCannotReadPastThePath) {
+  // A library whose second line carries more placeholders than arguments.
+  LoadLibraryWith({{5105, "Fertig %s"}, {5106, "%s und %s und %d"}});
+  char message[512];
+  ComposeWarning(message, sizeof(message), "C:\\x.exe");
+  EXPECT_STREQ("Fertig %s\nC:\\x.exe und  und %d", message);
+}
+
+}  // namespace
