@@ -91,6 +91,11 @@ struct Machine {
   std::vector<std::string> Calls;
   std::vector<int> Answers;
   std::vector<std::pair<std::string, std::string>> Failures;
+  struct LaterFailure {
+    std::string Operation, Argument;
+    int Spared;  // matching calls still to succeed
+  };
+  std::vector<LaterFailure> LaterFailures;
   bool RecordRegistry = false;
 
   std::map<SysWindow, std::map<int, mem::Control>> Windows;
@@ -116,6 +121,11 @@ void Record(const std::string& op, const std::vector<std::string>& args) {
 bool ShouldFail(const std::string& op, const std::string& arg) {
   for (auto& f : M().Failures)
     if (f.first == op && (f.second.empty() || ContainsNoCase(arg, f.second))) return true;
+  for (auto& f : M().LaterFailures)
+    if (f.Operation == op && (f.Argument.empty() || ContainsNoCase(arg, f.Argument))) {
+      if (f.Spared == 0) return true;
+      --f.Spared;
+    }
   return false;
 }
 
@@ -494,6 +504,9 @@ void RecordRegistry(bool on) { M().RecordRegistry = on; }
 void AnswerMessageBoxes(const std::vector<int>& answers) { M().Answers = answers; }
 void Fail(const std::string& operation, const std::string& argument) {
   M().Failures.push_back({operation, argument});
+}
+void FailFrom(int nth, const std::string& operation, const std::string& argument) {
+  M().LaterFailures.push_back({operation, argument, nth > 1 ? nth - 1 : 0});
 }
 
 SysWindow NewWindow() {

@@ -89,6 +89,8 @@ void AnswerMessageBoxes(const std::vector<int>& answers);
 // Makes every call of the operation (its name without the Sys prefix) whose
 // first argument contains the text fail; an empty text matches every call.
 void Fail(const std::string& operation, const std::string& argument = "");
+// As Fail, from the nth matching call on (1 for the first); earlier ones succeed.
+void FailFrom(int nth, const std::string& operation, const std::string& argument = "");
 
 // ---- Dialog controls ----
 SysWindow NewWindow();
