@@ -1,0 +1,236 @@
+#include "platform/Registry.h"
+
+#include <string>
+#include <vector>
+
+#include "MachineFixture.h"
+
+namespace {
+
+class RegistryLayer : public MachineFixture {
+ protected:
+  void TearDown() override {
+    EXPECT_EQ(0, mem::OpenKeyCount()) << "a key handle was left open";
+    MachineFixture::TearDown();
+  }
+  // A tree of three levels below path, three children per level.
+  static void PutTree(SysKey root, const std::string& path) {
+    for (const char* a : {"a1", "a2", "a3"})
+      for (const char* b : {"b1", "b2", "b3"})
+        for (const char* c : {"c1", "c2", "c3"})
+          mem::PutString(root, path + "\\" + a + "\\" + b + "\\" + c, "v", "x");
+  }
+  static int PassesOver(const std::string& fullPath) {
+    int passes = 0;
+    for (const std::string& call : mem::CallsOf("RegOpenKey"))
+      if (call == "RegOpenKey " + fullPath) ++passes;
+    return passes;
+  }
+};
+
+TEST_F(RegistryLayer, ProductKeyPath) {
+  struct Case {
+    SysKey Root;
+    const char* Path;
+    const char* Mapped;
+  } cases[] = {
+      {HKCU, "", "Software\\Ondavo"},
+      {HKCU, "Setup", "Software\\Ondavo\\Setup"},
+      {HKCU, "Setup\\Links", "Software\\Ondavo\\Setup\\Links"},
+      {HKCU, "\\Software\\Classes", "Software\\Classes"},
+      {HKLM, "Setup", "Setup"},
+      {HKLM, "", ""},
+      {HKCR, "\\x", "\\x"},
+  };
+  for (const Case& c : cases) {
+    char out[256];
+    ProductKeyPath(c.Root, c.Path, out);
+    EXPECT_STREQ(c.Mapped, out) << "path \"" << c.Path << "\"";
+  }
+}
+
+TEST_F(RegistryLayer, WritesStoreTypesAndSizes) {
+  SetRegString(HKLM, "Soft\\Key", "empty", "");
+  SetRegString(HKLM, "Soft\\Key", "text", "abc");
+  SetRegDword(HKLM, "Soft\\Key", "number", 0x01020304);
+  const char bytes[] = {1, 0, 2};
+  SetRegBinary(HKLM, "Soft\\Key", "bytes", bytes, 3);
+  EXPECT_EQ(
+      "[Soft\\Key]\nbytes=hex(3):01,00,02\nempty=sz:\nnumber=dword:16909060\ntext=sz:abc\n",
+      mem::DumpKey(HKLM, "Soft\\Key"));
+  mem::Value value;
+  ASSERT_TRUE(mem::GetValue(HKLM, "Soft\\Key", "empty", &value));
+  EXPECT_EQ(std::string(1, '\0'), value.Data);  // the terminator alone
+  ASSERT_TRUE(mem::GetValue(HKLM, "Soft\\Key", "text", &value));
+  EXPECT_EQ(std::string("abc", 4), value.Data);
+
+  SetRegString(HKLM, "Soft\\Key", "TEXT", "replaced");  // names ignore letter case
+  EXPECT_EQ("replaced", Str(HKLM, "Soft\\Key", "text"));
+}
+
+TEST_F(RegistryLayer, PerUserWriteCreatesTheProductKeyAndParents) {
+  SetRegString("Setup\\Links", "Name", "value");
+  EXPECT_TRUE(mem::KeyExists(HKCU, "Software\\Ondavo"));
+  EXPECT_TRUE(mem::KeyExists(HKCU, "Software\\Ondavo\\Setup"));
+  EXPECT_EQ("value", Str(HKCU, "Software\\Ondavo\\Setup\\Links", "Name"));
+  SetRegDword("\\Software\\Other", "n", 7);  // a leading backslash leaves the product key
+  EXPECT_EQ(7u, Dword(HKCU, "Software\\Other", "n"));
+  char buffer[16];
+  EXPECT_TRUE(GetRegString("Setup\\links", "name", buffer, "d", sizeof(buffer)));
+  EXPECT_STREQ("value", buffer);
+  EXPECT_EQ(7u, GetRegDword("\\Software\\Other", "n", 0));
+}
+
+TEST_F(RegistryLayer, GetRegStringFallsBackToTheDefault) {
+  mem::PutString(HKCU, "Software\\Ondavo\\S", "twenty", "12345678901234567890");
+  mem::PutString(HKCU, "Software\\Ondavo\\S", "empty", "");
+  mem::PutValue(HKCU, "Software\\Ondavo\\S", "bare", SysRegSz, "abcde");  // no terminator
+  char buffer[10];
+  EXPECT_FALSE(GetRegString("S", "twenty", buffer, "dflt", sizeof(buffer)));
+  EXPECT_STREQ("dflt", buffer);
+  EXPECT_FALSE(GetRegString("Missing", "twenty", buffer, "dflt", sizeof(buffer)));
+  EXPECT_STREQ("dflt", buffer);
+  EXPECT_FALSE(GetRegString("S", "nothing", buffer, "dflt", sizeof(buffer)));
+  EXPECT_STREQ("dflt", buffer);
+  EXPECT_TRUE(GetRegString("S", "empty", buffer, "dflt", sizeof(buffer)));
+  EXPECT_STREQ("", buffer);
+  EXPECT_TRUE(GetRegString("S", "bare", buffer, "dflt", sizeof(buffer)));
+  EXPECT_STREQ("abcde", buffer);
+  // Stored without its terminator and filling the buffer exactly: it does not fit.
+  char five[5];
+  EXPECT_FALSE(GetRegString("S", "bare", five, "d", sizeof(five)));
+  EXPECT_STREQ("d", five);
+  // A default longer than the buffer is cut, not written past it.
+  char three[3];
+  EXPECT_FALSE(GetRegString("S", "nothing", three, "long default", sizeof(three)));
+  EXPECT_STREQ("lo", three);
+}
+
+TEST_F(RegistryLayer, GetRegDwordFallsBackToTheDefault) {
+  mem::PutValue(HKCU, "Software\\Ondavo\\S", "four", SysRegDword, std::string("\x05\x00\x00\x80", 4));
+  mem::PutValue(HKCU, "Software\\Ondavo\\S", "eight", 11, std::string(8, '\x01'));
+  mem::PutValue(HKCU, "Software\\Ondavo\\S", "two", SysRegBinary, std::string("\x02\x01", 2));
+  EXPECT_EQ(0x80000005u, GetRegDword("S", "four", 9));
+  EXPECT_EQ(9u, GetRegDword("S", "eight", 9));
+  EXPECT_EQ(9u, GetRegDword("S", "missing", 9));
+  EXPECT_EQ(9u, GetRegDword("Missing", "four", 9));
+  EXPECT_EQ(0x0102u, GetRegDword("S", "two", 9));  // a short value fills the low bytes
+}
+
+TEST_F(RegistryLayer, DeleteRegValueAndRegKeyPresent) {
+  DeleteRegValue(HKCR, ".none", "Content Type");
+  EXPECT_FALSE(mem::KeyExists(HKCR, ".none"));
+  mem::PutKey(HKCR, ".empty");
+  EXPECT_TRUE(RegKeyPresent(HKCR, ".empty"));
+  EXPECT_TRUE(RegKeyPresent(HKCR, ".EMPTY"));
+  EXPECT_FALSE(RegKeyPresent(HKCR, ".none"));
+  DeleteRegValue(HKCR, ".empty", "missing");
+  EXPECT_TRUE(mem::KeyExists(HKCR, ".empty"));
+  mem::PutString(HKCR, ".zip", "", "Other");
+  mem::PutString(HKCR, ".zip", "Content Type", "application/zip");
+  DeleteRegValue(HKCR, ".zip", "content type");
+  EXPECT_EQ("[.zip]\n@=sz:Other\n", mem::DumpKey(HKCR, ".zip"));
+}
+
+TEST_F(RegistryLayer, DeleteRegKeyFollowsTheFamily) {
+  mem::PutString(HKCR, "Cls\\Sub", "", "x");
+  DeleteRegKey(HKCR, "Cls");  // NT: a key with subkeys stays
+  EXPECT_TRUE(mem::KeyExists(HKCR, "Cls\\Sub"));
+  DeleteRegKey(HKCR, "Cls\\Sub");
+  DeleteRegKey(HKCR, "Cls");
+  EXPECT_FALSE(mem::KeyExists(HKCR, "Cls"));
+
+  SetVersion(SysPlatformWin32Windows, 4, 10);
+  mem::PutString(HKCR, "Cls\\Sub", "", "x");
+  DeleteRegKey(HKCR, "Cls");  // 9x: subkeys go with it
+  EXPECT_FALSE(mem::KeyExists(HKCR, "Cls"));
+}
+
+TEST_F(RegistryLayer, DeleteRegTreeOnNtTakesPassesUntilTheTreeIsGone) {
+  PutTree(HKCU, "Software\\Ondavo\\Tree");
+  mem::PutString(HKCU, "Software\\Ondavo\\Keep", "v", "x");
+  mem::RecordRegistry(true);
+  DeleteRegTree(HKCU, "Tree");
+  EXPECT_FALSE(mem::KeyExists(HKCU, "Software\\Ondavo\\Tree"));
+  EXPECT_TRUE(mem::KeyExists(HKCU, "Software\\Ondavo\\Keep"));
+  // Children move down into indexes already visited: one pass is not enough,
+  // and the last pass finds the tree gone.
+  EXPECT_GT(PassesOver("HKCU\\Software\\Ondavo\\Tree"), 2);
+}
+
+TEST_F(RegistryLayer, DeleteRegTreeOnMissingKeyMakesOnePass) {
+  mem::RecordRegistry(true);
+  DeleteRegTree(HKCU, "Missing");
+  EXPECT_EQ(1, PassesOver("HKCU\\Software\\Ondavo\\Missing"));
+  EXPECT_FALSE(mem::KeyExists(HKCU, "Software\\Ondavo\\Missing"));
+  EXPECT_TRUE(mem::CallsOf("RegDeleteKey").empty());
+}
+
+TEST_F(RegistryLayer, DeleteRegTreeStopsAtKeysItMayNotDelete) {
+  PutTree(HKCU, "Software\\Ondavo\\Tree");
+  mem::Fail("RegDeleteKey", "Tree\\a2\\b2\\c2");
+  DeleteRegTree(HKCU, "Tree");
+  // The refused key and its ancestors stay; everything else is gone.
+  EXPECT_EQ(
+      "[Software\\Ondavo\\Tree]\n[Software\\Ondavo\\Tree\\a2]\n[Software\\Ondavo\\Tree\\a2\\b2]\n"
+      "[Software\\Ondavo\\Tree\\a2\\b2\\c2]\nv=sz:x\n",
+      mem::DumpKey(HKCU, "Software\\Ondavo\\Tree"));
+}
+
+TEST_F(RegistryLayer, DeleteRegTreeOfTheWholeProductKey) {
+  PutTree(HKCU, "Software\\Ondavo");
+  mem::PutString(HKCU, "Software\\Ondavo", "top", "x");
+  mem::PutString(HKCU, "Software\\Other", "v", "x");
+  DeleteRegTree(HKCU, "");
+  EXPECT_FALSE(mem::KeyExists(HKCU, "Software\\Ondavo"));
+  EXPECT_TRUE(mem::KeyExists(HKCU, "Software\\Other"));
+}
+
+TEST_F(RegistryLayer, DeleteRegTreeNeverDeletesARoot) {
+  for (uint32_t platform : {SysPlatformWin32Nt, SysPlatformWin32Windows}) {
+    SetVersion(platform, platform == SysPlatformWin32Nt ? 5 : 4, 10);
+    mem::PutString(HKLM, "Software\\Vendor", "v", "x");
+    mem::RecordRegistry(true);
+    mem::ClearCalls();
+    DeleteRegTree(HKLM, "");
+    EXPECT_TRUE(mem::KeyExists(HKLM, "Software\\Vendor")) << "platform " << platform;
+    EXPECT_TRUE(mem::CallsOf("RegDeleteKey").empty()) << "platform " << platform;
+  }
+}
+
+TEST_F(RegistryLayer, DeleteRegTreeOn9xIsOneCall) {
+  SetVersion(SysPlatformWin32Windows, 4, 10);
+  PutTree(HKCR, "Ondavo");
+  mem::RecordRegistry(true);
+  DeleteRegTree(HKCR, "Ondavo");
+  EXPECT_FALSE(mem::KeyExists(HKCR, "Ondavo"));
+  std::vector<std::string> expected = {"RegDeleteKey HKCR\\Ondavo"};
+  EXPECT_EQ(expected, mem::Calls());
+}
+
+TEST_F(RegistryLayer, DeleteRegTreeOn9xEndsWhenDeletionIsRefused) {
+  SetVersion(SysPlatformWin32Windows, 4, 10);
+  PutTree(HKCR, "Ondavo");
+  mem::Fail("RegDeleteKey", "HKCR\\Ondavo");
+  DeleteRegTree(HKCR, "Ondavo");  // the single call fails, then one pass deletes nothing
+  EXPECT_TRUE(mem::KeyExists(HKCR, "Ondavo\\a1\\b1\\c1"));
+}
+
+TEST_F(RegistryLayer, OverlongPathsNameNoKey) {
+  std::string path = "Software\\" + std::string(300, 'k');
+  SetRegString(HKLM, path.c_str(), "v", "x");
+  SetRegDword(path.c_str(), "v", 1);
+  EXPECT_EQ("", mem::DumpKey(HKLM, "Software"));
+  EXPECT_FALSE(mem::KeyExists(HKCU, "Software\\Ondavo"));
+  mem::PutString(HKLM, "Software\\" + std::string(250, 'k'), "v", "x");
+  char buffer[8];
+  EXPECT_FALSE(GetRegString(HKLM, path.c_str(), "v", buffer, "d", sizeof(buffer)));
+  // Under the product key the prefix makes a 250-byte path too long.
+  std::string near = std::string(250, 'k');
+  SetRegString(near.c_str(), "v", "x");
+  EXPECT_FALSE(mem::KeyExists(HKCU, "Software\\Ondavo"));
+  DeleteRegTree(HKLM, ("Software\\" + std::string(250, 'k')).c_str());  // beyond the tree's 199
+  EXPECT_TRUE(mem::KeyExists(HKLM, "Software\\" + std::string(250, 'k')));
+}
+
+}  // namespace
