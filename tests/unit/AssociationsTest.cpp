@@ -1,0 +1,348 @@
+#include "setup/Associations.h"
+
+#include <string>
+#include <vector>
+
+#include "MachineFixture.h"
+#include "platform/Registry.h"
+
+namespace {
+
+struct Platform {
+  const char* Name;
+  uint32_t PlatformId;
+  uint32_t Major;
+  uint32_t Minor;
+  int Volumes;        // volume names taken over with ODA
+  bool TemplateFile;  // else a "Data" value
+};
+
+const Platform Platforms[] = {
+    {"NT4.0", SysPlatformWin32Nt, 4, 0, 30, false},
+    {"Win4.0", SysPlatformWin32Windows, 4, 0, 100, false},
+    {"Win4.10", SysPlatformWin32Windows, 4, 10, 100, false},
+    {"Win4.90", SysPlatformWin32Windows, 4, 90, 100, true},
+    {"NT5.0", SysPlatformWin32Nt, 5, 0, 30, true},
+    {"NT3.51", SysPlatformWin32Nt, 3, 51, 30, true},
+};
+
+const std::string OdaBytes("Oda!\x1A\x07\x00\xCF\x90\x73\x00\x00\x0D\x00\x00\x00\x00\x00\x00\x00", 20);
+const std::string ZipBytes = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+
+class AssociationPlan : public MachineFixture, public ::testing::WithParamInterface<Platform> {
+ protected:
+  void SetUp() override {
+    MachineFixture::SetUp();
+    SetVersion(GetParam().PlatformId, GetParam().Major, GetParam().Minor);
+  }
+  static SetupOptions Only(int row, uint8_t shell = 1) {
+    SetupOptions options = NoOptions();
+    options.Associate[row] = 1;
+    options.ShellIntegration = shell;
+    return options;
+  }
+  static void Apply(const SetupOptions& options) { ApplyAssociations(&options); }
+  static void RestoreAll() { Apply(NoOptions()); }
+  static std::string Backup(const char* extension) {
+    return mem::DumpKey(HKCU, std::string("Software\\Ondavo\\Setup\\") + extension);
+  }
+  static std::string BackupText(const char* extension, uint32_t exist, const char* type,
+                                const char* content, const char* shellNew) {
+    return std::string("[Software\\Ondavo\\Setup\\") + extension + "]\nContent=sz:" + content +
+           "\nExist=dword:" + std::to_string(exist) + "\nShellNew=sz:" + shellNew +
+           "\nType=sz:" + type + "\n";
+  }
+  static std::string Volume(int n) {
+    char name[8] = {'.', 'o', (char)('0' + n / 10), (char)('0' + n % 10), 0};
+    return name;
+  }
+};
+
+// The state of an extension before the first take-over, and what it comes
+// back to.
+struct PriorState {
+  const char* Name;
+  const char* Class;        // null: no key
+  const char* ContentType;  // null: none
+  const char* ShellNewFileName;
+  bool NullFile;
+  bool EarlierBackup;  // a backup from an earlier take-over: Exist 1, Type BackupType
+  const char* BackupType;
+  // Expected:
+  const char* SavedBackup;  // the backup after the take-over: "exist|type|content|shellnew"
+  const char* RestoredClass;  // null: the key is gone
+  const char* RestoredContent;
+  const char* RestoredShellNew;  // "FileName:x", "NullFile", or ""
+};
+
+const PriorState PriorStates[] = {
+    {"no key", nullptr, nullptr, nullptr, false, false, nullptr, "0|||", nullptr, nullptr, ""},
+    {"other class with content type", "WinThing.zip", "application/x-zip-compressed", nullptr,
+     false, false, nullptr, "1|WinThing.zip|application/x-zip-compressed|", "WinThing.zip",
+     "application/x-zip-compressed", ""},
+    {"own class in another letter case", "ondavo.ZIP", nullptr, nullptr, false, true,
+     "Prev.zip", "1|Prev.zip|text/prev|", "Prev.zip", "text/prev", ""},
+    {"NullFile only", "Other.zip", nullptr, nullptr, true, false, nullptr, "1|Other.zip||*",
+     "Other.zip", nullptr, "NullFile"},
+    {"FileName and NullFile", "Other.zip", nullptr, "C:\\t\\empty.zip", true, false, nullptr,
+     "1|Other.zip||C:\\t\\empty.zip", "Other.zip", nullptr, "FileName:C:\\t\\empty.zip"},
+    {"key without values", "", nullptr, nullptr, false, false, nullptr, "1|||", "", nullptr, ""},
+    {"backup Type of an own class", "Ondavo.ZIP", nullptr, nullptr, false, true, "Ondavo.zip",
+     "1|Ondavo.zip|text/prev|", "", "text/prev", ""},
+    {"own class without any backup", "Ondavo.ZIP", nullptr, nullptr, false, false, nullptr, "",
+     "", nullptr, ""},
+};
+
+TEST_P(AssociationPlan, TakeOverAndRestoreForEachPriorState) {
+  for (const PriorState& state : PriorStates) {
+    SCOPED_TRACE(state.Name);
+    mem::Reset();
+    ResetNtMajorVersionCache();
+    SetVersion(GetParam().PlatformId, GetParam().Major, GetParam().Minor);
+    if (state.Class) mem::PutString(HKCR, ".zip", "", state.Class);
+    if (state.ContentType) mem::PutString(HKCR, ".zip", "Content Type", state.ContentType);
+    if (state.ShellNewFileName)
+      mem::PutString(HKCR, ".zip\\ShellNew", "FileName", state.ShellNewFileName);
+    if (state.NullFile) mem::PutString(HKCR, ".zip\\ShellNew", "NullFile", "");
+    if (state.EarlierBackup) {
+      SetRegDword("Setup\\.zip", "Exist", 1);
+      SetRegString("Setup\\.zip", "Type", state.BackupType);
+      SetRegString("Setup\\.zip", "Content", "text/prev");
+      SetRegString("Setup\\.zip", "ShellNew", "");
+    }
+
+    Apply(Only(ZipRow));
+    std::string saved = state.SavedBackup;
+    if (saved.empty()) {
+      EXPECT_EQ("", Backup(".zip"));
+    } else {
+      std::vector<std::string> parts;
+      size_t start = 0;
+      for (int i = 0; i < 4; ++i) {
+        size_t bar = saved.find('|', start);
+        parts.push_back(saved.substr(start, bar - start));
+        start = bar + 1;
+      }
+      EXPECT_EQ(BackupText(".zip", std::stoul(parts[0]), parts[1].c_str(), parts[2].c_str(),
+                           parts[3].c_str()),
+                Backup(".zip"));
+    }
+    EXPECT_EQ("Ondavo.ZIP", Str(HKCR, ".zip", ""));
+    EXPECT_FALSE(HasValue(HKCR, ".zip", "Content Type"));
+    EXPECT_FALSE(HasValue(HKCR, ".zip\\ShellNew", "NullFile"));  // the key was replaced
+
+    // A second take-over finds the extension its own and keeps the backup.
+    std::string backup = Backup(".zip");
+    mem::PutString(HKCR, ".zip", "Content Type", "added/later");
+    Apply(Only(ZipRow));
+    EXPECT_EQ(backup, Backup(".zip"));
+    EXPECT_FALSE(HasValue(HKCR, ".zip", "Content Type"));
+
+    RestoreAll();
+    if (!state.RestoredClass) {
+      EXPECT_FALSE(mem::KeyExists(HKCR, ".zip"));
+      continue;
+    }
+    EXPECT_EQ(state.RestoredClass, Str(HKCR, ".zip", ""));
+    EXPECT_EQ(state.RestoredContent ? state.RestoredContent : "<none>",
+              Str(HKCR, ".zip", "Content Type"));
+    std::string shellNew = state.RestoredShellNew;
+    EXPECT_EQ(shellNew.compare(0, 9, "FileName:") == 0 ? shellNew.substr(9) : "<none>",
+              Str(HKCR, ".zip\\ShellNew", "FileName"));
+    EXPECT_EQ(shellNew == "NullFile" ? "" : "<none>", Str(HKCR, ".zip\\ShellNew", "NullFile"));
+    // A "Data" value written by the take-over stays.
+    EXPECT_EQ(!GetParam().TemplateFile, HasValue(HKCR, ".zip\\ShellNew", "Data"));
+    EXPECT_EQ(backup, Backup(".zip")) << "restoring keeps the backup";
+  }
+}
+
+TEST_P(AssociationPlan, RestoreLeavesAnotherProgramsExtensionAlone) {
+  mem::PutString(HKCR, ".cab", "", "Other.cab");
+  Apply(Only(2));
+  mem::PutString(HKCR, ".cab", "", "Later.cab");  // another program took it since
+  mem::PutString(HKCR, ".cab", "Content Type", "x/later");
+  std::string before = mem::DumpKey(HKCR, ".cab");
+  RestoreAll();
+  EXPECT_EQ(before, mem::DumpKey(HKCR, ".cab"));
+}
+
+TEST_P(AssociationPlan, EveryExtensionOfARowHasItsOwnBackup) {
+  mem::PutString(HKCR, ".lha", "", "Lha.Other");
+  Apply(Only(4));
+  EXPECT_EQ(BackupText(".lzh", 0, "", "", ""), Backup(".lzh"));
+  EXPECT_EQ(BackupText(".lha", 1, "Lha.Other", "", ""), Backup(".lha"));
+  EXPECT_EQ("Ondavo", Str(HKCR, ".lzh", ""));
+  EXPECT_EQ("Ondavo", Str(HKCR, ".lha", ""));
+  Apply(Only(9));  // BZ2 now, LZH given back
+  for (const char* ext : {".bz2", ".tbz2", ".bz", ".tbz"}) EXPECT_EQ("Ondavo", Str(HKCR, ext, ""));
+  EXPECT_FALSE(mem::KeyExists(HKCR, ".lzh"));
+  EXPECT_EQ("Lha.Other", Str(HKCR, ".lha", ""));
+}
+
+TEST_P(AssociationPlan, VolumeNamesTakenOverByFamilyAndRestoredOverAHundred) {
+  mem::PutString(HKCR, ".oda", "", "OdaOther");
+  mem::PutString(HKCR, ".oda", "Content Type", "x/oda");
+  mem::PutString(HKCR, ".o05", "Content Type", "x/old");
+  Apply(Only(OdaRow, 0));
+  const int volumes = GetParam().Volumes;
+  for (int n = 0; n < 100; ++n)
+    ASSERT_EQ(n < volumes ? "Ondavo" : "<none>", Str(HKCR, Volume(n), "")) << Volume(n);
+  EXPECT_FALSE(HasValue(HKCR, ".o05", "Content Type"));
+  EXPECT_FALSE(mem::KeyExists(HKCU, "Software\\Ondavo\\Setup\\.o00"));  // no backup
+
+  RestoreAll();  // a backup with a class: all 100 names get it
+  for (int n = 0; n < 100; ++n) {
+    ASSERT_EQ("OdaOther", Str(HKCR, Volume(n), "")) << Volume(n);
+    ASSERT_EQ("x/oda", Str(HKCR, Volume(n), "Content Type")) << Volume(n);
+  }
+}
+
+TEST_P(AssociationPlan, VolumeNamesDeletedWhenTheBackupHasNoClass) {
+  for (int n : {40, 99}) mem::PutString(HKCR, Volume(n), "", "Ondavo");
+  Apply(Only(OdaRow, 0));
+  RestoreAll();
+  for (int n = 0; n < 100; ++n) ASSERT_FALSE(mem::KeyExists(HKCR, Volume(n))) << Volume(n);
+  EXPECT_FALSE(mem::KeyExists(HKCR, ".oda"));
+}
+
+TEST_P(AssociationPlan, VolumesOfAForeignOdaAreNotTouched) {
+  Apply(Only(OdaRow, 0));
+  mem::PutString(HKCR, ".oda", "", "Other");  // taken by another program since
+  RestoreAll();
+  EXPECT_EQ("Ondavo", Str(HKCR, ".o00", ""));
+}
+
+TEST_P(AssociationPlan, NewFileTemplatesByVersion) {
+  mem::PutString(HKCR, ".zip\\ShellNew", "NullFile", "");
+  SetupOptions options = Only(OdaRow);
+  options.Associate[ZipRow] = 1;
+  Apply(options);
+  const std::string oda = std::string(ExeFolder) + "\\odanew.dat";
+  const std::string zip = std::string(ExeFolder) + "\\zipnew.dat";
+  if (GetParam().TemplateFile) {
+    EXPECT_EQ("[.oda\\ShellNew]\nFileName=sz:" + oda + "\n", mem::DumpKey(HKCR, ".oda\\ShellNew"));
+    EXPECT_EQ("[.zip\\ShellNew]\nFileName=sz:" + zip + "\n", mem::DumpKey(HKCR, ".zip\\ShellNew"));
+    EXPECT_EQ(OdaBytes, mem::FileContents(oda));
+    EXPECT_EQ(ZipBytes, mem::FileContents(zip));
+  } else {
+    mem::Value data;
+    ASSERT_TRUE(mem::GetValue(HKCR, ".oda\\ShellNew", "Data", &data));
+    EXPECT_EQ((uint32_t)SysRegBinary, data.Type);
+    EXPECT_EQ(OdaBytes, data.Data);
+    ASSERT_TRUE(mem::GetValue(HKCR, ".zip\\ShellNew", "Data", &data));
+    EXPECT_EQ((uint32_t)SysRegBinary, data.Type);
+    EXPECT_EQ(ZipBytes, data.Data);
+    EXPECT_FALSE(HasValue(HKCR, ".zip\\ShellNew", "NullFile"));
+    EXPECT_FALSE(mem::Exists(oda));
+    EXPECT_FALSE(mem::Exists(zip));
+  }
+  // Only ODA and ZIP get templates.
+  Apply(Only(2));
+  EXPECT_FALSE(mem::KeyExists(HKCR, ".cab\\ShellNew"));
+}
+
+TEST_P(AssociationPlan, WithoutShellIntegrationShellNewIsUntouched) {
+  mem::PutString(HKCR, ".zip\\ShellNew", "FileName", "C:\\theirs.zip");
+  Apply(Only(ZipRow, 0));
+  EXPECT_EQ("[.zip\\ShellNew]\nFileName=sz:C:\\theirs.zip\n", mem::DumpKey(HKCR, ".zip\\ShellNew"));
+  EXPECT_FALSE(mem::KeyExists(HKCR, ".oda\\ShellNew"));
+  EXPECT_TRUE(mem::CallsOf("StreamOpen").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, AssociationPlan, ::testing::ValuesIn(Platforms),
+                         [](const ::testing::TestParamInfo<Platform>& info) {
+                           std::string name = info.param.Name;
+                           for (char& c : name)
+                             if (c == '.') c = '_';
+                           return name;
+                         });
+
+class TemplateFiles : public MachineFixture {};
+
+TEST_F(TemplateFiles, CreatedOnceAndNeverRewritten) {
+  SetupOptions options = NoOptions();
+  options.Associate[OdaRow] = options.Associate[ZipRow] = 1;
+  options.ShellIntegration = 1;
+  const std::string zip = std::string(ExeFolder) + "\\zipnew.dat";
+  mem::AddFile(zip, "the user's own bytes");
+  ApplyAssociations(&options);
+  ApplyAssociations(&options);
+  EXPECT_EQ("the user's own bytes", mem::FileContents(zip));
+  EXPECT_EQ(zip, Str(HKCR, ".zip\\ShellNew", "FileName"));
+  std::vector<std::string> opens = {
+      "StreamOpen C:\\Program Files\\Ondavo\\odanew.dat|wb"};  // once, for the missing one
+  EXPECT_EQ(opens, mem::CallsOf("StreamOpen"));
+}
+
+TEST_F(TemplateFiles, UncreatableFileStillNamedInTheRegistry) {
+  SetupOptions options = NoOptions();
+  options.Associate[OdaRow] = 1;
+  options.ShellIntegration = 1;
+  mem::Fail("StreamOpen", "odanew.dat");
+  ApplyAssociations(&options);
+  EXPECT_FALSE(mem::Exists(std::string(ExeFolder) + "\\odanew.dat"));
+  EXPECT_EQ(std::string(ExeFolder) + "\\odanew.dat", Str(HKCR, ".oda\\ShellNew", "FileName"));
+}
+
+TEST_F(TemplateFiles, FollowTheExecutablesFolderNotTheCurrentOne) {
+  mem::SetExePath("D:\\Apps\\Oda\\uninstall.exe");
+  mem::AddFolder("C:\\Elsewhere");
+  mem::SetCurrentFolder("C:\\Elsewhere");
+  SetupOptions options = NoOptions();
+  options.Associate[ZipRow] = 1;
+  options.ShellIntegration = 1;
+  ApplyAssociations(&options);
+  EXPECT_EQ(ZipBytes, mem::FileContents("D:\\Apps\\Oda\\zipnew.dat"));
+  EXPECT_EQ("D:\\Apps\\Oda\\zipnew.dat", Str(HKCR, ".zip\\ShellNew", "FileName"));
+}
+
+class ClassRegistration : public MachineFixture {};
+
+TEST_F(ClassRegistration, RegisterTypesWritesTheThreeClassesThenNotifies) {
+  mem::RecordRegistry(true);
+  RegisterTypes();
+  const std::string app = "C:\\Program Files\\Ondavo\\Ondavo.exe";
+  const std::string open = "\"" + app + "\" \"%1\"";
+  EXPECT_EQ("[Ondavo]\n@=sz:Ondavo archive\n[Ondavo\\DefaultIcon]\n@=sz:" + app +
+                ",0\n[Ondavo\\shell]\n[Ondavo\\shell\\open]\n[Ondavo\\shell\\open\\command]\n@=sz:" +
+                open + "\n",
+            mem::DumpKey(HKCR, "Ondavo"));
+  EXPECT_EQ("[Ondavo.ZIP]\n@=sz:Ondavo ZIP archive\n[Ondavo.ZIP\\DefaultIcon]\n@=sz:" + app +
+                ",0\n[Ondavo.ZIP\\shell]\n[Ondavo.ZIP\\shell\\open]\n[Ondavo.ZIP\\shell\\open\\command]\n@=sz:" +
+                open + "\n",
+            mem::DumpKey(HKCR, "Ondavo.ZIP"));
+  EXPECT_EQ("[Ondavo.REV]\n@=sz:ODA recovery volume\n[Ondavo.REV\\DefaultIcon]\n@=sz:" + app +
+                ",1\n[Ondavo.REV\\shell]\n[Ondavo.REV\\shell\\open]\n[Ondavo.REV\\shell\\open\\command]\n@=sz:" +
+                open + "\n",
+            mem::DumpKey(HKCR, "Ondavo.REV"));
+  EXPECT_EQ("[.rev]\n@=sz:Ondavo.REV\n", mem::DumpKey(HKCR, ".rev"));
+  const auto& calls = mem::Calls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ("ShChangeNotify 0x8000000|0x0", calls.back());
+  EXPECT_EQ(1u, mem::CallsOf("ShChangeNotify").size());
+  std::vector<std::string> writes;
+  for (const std::string& call : mem::CallsOf("RegSetValue")) writes.push_back(call.substr(17));
+  std::vector<std::string> order = {
+      "Ondavo|", "Ondavo\\shell\\open\\command|", "Ondavo\\DefaultIcon|", "Ondavo.ZIP|",
+      "Ondavo.ZIP\\shell\\open\\command|", "Ondavo.ZIP\\DefaultIcon|", ".rev|", "Ondavo.REV|",
+      "Ondavo.REV\\shell\\open\\command|", "Ondavo.REV\\DefaultIcon|"};
+  EXPECT_EQ(order, writes);
+}
+
+TEST_F(ClassRegistration, NamesFollowTheLanguageLibrary) {
+  LoadLibraryWith({{5109, "Ondavo-Archiv"}});
+  RegisterTypes();
+  EXPECT_EQ("Ondavo-Archiv", Str(HKCR, "Ondavo", ""));
+  EXPECT_EQ("Ondavo ZIP archive", Str(HKCR, "Ondavo.ZIP", ""));
+}
+
+TEST_F(ClassRegistration, ApplyAssociationsSendsNoNotification) {
+  SetupOptions options = NoOptions();
+  memset(options.Associate, 1, sizeof(options.Associate));
+  ApplyAssociations(&options);
+  SetupOptions none = NoOptions();
+  ApplyAssociations(&none);
+  EXPECT_TRUE(mem::CallsOf("ShChangeNotify").empty());
+}
+
+}  // namespace
