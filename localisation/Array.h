@@ -23,6 +23,12 @@ class Array {
       Capacity = capacity;
     }
   }
+  void Clear() {
+    free(Items);
+    Items = nullptr;
+    Count = 0;
+    Capacity = 0;
+  }
   void Add(const T& value) {
     Grow(1);
     Items[Count - 1] = value;
