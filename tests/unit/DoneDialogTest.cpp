@@ -1,0 +1,124 @@
+#include "setup/DoneDialog.h"
+
+#include <string>
+#include <vector>
+
+#include "MachineFixture.h"
+
+namespace {
+
+const std::string EntryKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ondavo archiver";
+
+class UninstallEntry : public MachineFixture {};
+
+TEST_F(UninstallEntry, DisplayNameAndQuotedCommandWithoutSwitch) {
+  WriteUninstallEntry();
+  EXPECT_EQ("[" + EntryKey +
+                "]\nDisplayName=sz:Ondavo archiver\n"
+                "UninstallString=sz:\"C:\\Program Files\\Ondavo\\uninstall.exe\"\n",
+            mem::DumpKey(HKLM, EntryKey));
+  // Run as a command line, the quoted path names this executable even when
+  // C:\Program.exe exists.
+  mem::AddFile("C:\\Program.exe", "MZ");
+  mem::ClearCalls();
+  RunProgram(Str(HKLM, EntryKey, "UninstallString").c_str(), nullptr, 0);
+  EXPECT_EQ("CreateProcess \"C:\\Program Files\\Ondavo\\uninstall.exe\"||C:\\Program Files\\Ondavo|-|0x0|0x0|0|-",
+            mem::CallsOf("CreateProcess")[0]);
+  EXPECT_EQ(1u, mem::CallsOf("CloseProcess").size());  // it started: the quoted path exists
+}
+
+TEST_F(UninstallEntry, DisplayNameFollowsTheLanguageKeyNameStays) {
+  LoadLibraryWith({{5101, "Ondavo-Packer"}});
+  WriteUninstallEntry();
+  EXPECT_EQ("Ondavo-Packer", Str(HKLM, EntryKey, "DisplayName"));
+  EXPECT_EQ("\"C:\\Program Files\\Ondavo\\uninstall.exe\"", Str(HKLM, EntryKey, "UninstallString"));
+}
+
+TEST_F(UninstallEntry, OverwritesAnEarlierEntry) {
+  mem::PutString(HKLM, EntryKey, "UninstallString", "C:\\old\\uninstall.exe /x");
+  WriteUninstallEntry();
+  EXPECT_EQ("\"C:\\Program Files\\Ondavo\\uninstall.exe\"", Str(HKLM, EntryKey, "UninstallString"));
+}
+
+class CompletionDialog : public MachineFixture {
+ protected:
+  void SetUp() override {
+    MachineFixture::SetUp();
+    dialog = mem::NewWindow();
+  }
+  bool Ended(intptr_t* result = nullptr) { return mem::DialogEnded(dialog, result); }
+  SysWindow dialog = nullptr;
+};
+
+TEST_F(CompletionDialog, ShowsTheCurrentFolder) {
+  DoneDialogInit(dialog);
+  EXPECT_EQ("C:\\Program Files\\Ondavo", mem::DialogControl(dialog, 5101).Text);
+  mem::AddFolder("D:\\Setup Files");
+  mem::SetCurrentFolder("D:\\Setup Files");
+  DoneDialogInit(dialog);
+  EXPECT_EQ("D:\\Setup Files", mem::DialogControl(dialog, 5101).Text);
+  mem::SetCurrentFolder("D:\\");
+  DoneDialogInit(dialog);
+  EXPECT_EQ("D:\\", mem::DialogControl(dialog, 5101).Text);
+  EXPECT_FALSE(Ended());
+}
+
+TEST_F(CompletionDialog, RunStartsTheQuotedProgramEachTime) {
+  mem::AddFile(std::string(ExeFolder) + "\\Ondavo.exe", "MZ");
+  mem::AddFile("C:\\Program.exe", "MZ");  // must never be what starts
+  DoneDialogCommand(dialog, 5102);
+  DoneDialogCommand(dialog, 5102);
+  const std::string started =
+      "CreateProcess \"C:\\Program Files\\Ondavo\\Ondavo.exe\"||C:\\Program Files\\Ondavo|-|0x0|0x0|0|-";
+  std::vector<std::string> expected = {started, "CloseProcess", started, "CloseProcess"};
+  EXPECT_EQ(expected, mem::Calls());
+  EXPECT_FALSE(Ended());
+}
+
+TEST_F(CompletionDialog, RunLooksInTheCurrentFolderAndFailsQuietly) {
+  mem::AddFile("C:\\Program.exe", "MZ");
+  mem::AddFolder("D:\\Setup Files");
+  mem::SetCurrentFolder("D:\\Setup Files");
+  DoneDialogCommand(dialog, 5102);  // no Ondavo.exe there
+  std::vector<std::string> expected = {
+      "CreateProcess \"D:\\Setup Files\\Ondavo.exe\"||D:\\Setup Files|-|0x0|0x0|0|-"};
+  EXPECT_EQ(expected, mem::Calls());
+  EXPECT_FALSE(Ended());
+}
+
+TEST_F(CompletionDialog, DocumentsHelpAndHomePage) {
+  for (int id : {5103, 5104, 5105, 5106}) DoneDialogCommand(dialog, id);
+  mem::SetCurrentFolder("C:\\");
+  DoneDialogCommand(dialog, 5104);
+  std::vector<std::string> expected = {
+      "WinHelp ondavo.hlp|0xb|0",
+      "ShellExecute open|C:\\Program Files\\Ondavo\\license.txt|<null>||1",
+      "ShellExecute open|C:\\Program Files\\Ondavo\\order.txt|<null>||1",
+      "ShellExecute open|https://www.ondavo.com/|<null>||1",
+      "ShellExecute open|C:\\license.txt|<null>||1",
+  };
+  EXPECT_EQ(expected, mem::Calls());
+  EXPECT_FALSE(Ended());
+}
+
+TEST_F(CompletionDialog, HomePageFollowsTheLanguageLibrary) {
+  LoadLibraryWith({{5112, "https://www.ondavo.de/"}});
+  DoneDialogCommand(dialog, 5106);
+  EXPECT_EQ("ShellExecute open|https://www.ondavo.de/|<null>||1", mem::Calls().back());
+}
+
+TEST_F(CompletionDialog, DoneAndCancelBothEndWithOne) {
+  for (int id : {1, 2}) {
+    SysWindow window = mem::NewWindow();
+    DoneDialogCommand(window, id);
+    intptr_t result = 0;
+    ASSERT_TRUE(mem::DialogEnded(window, &result)) << id;
+    EXPECT_EQ(1, result) << id;
+  }
+  for (int id : {9, 5101, 5107, 4711}) DoneDialogCommand(dialog, id);
+  EXPECT_FALSE(Ended());
+  std::vector<std::string> expected = {"EndDialog 1", "EndDialog 1"};
+  EXPECT_EQ(expected, mem::Calls());
+}
+
+}  // namespace
