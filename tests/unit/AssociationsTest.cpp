@@ -26,6 +26,8 @@ const Platform Platforms[] = {
     {"NT3.51", SysPlatformWin32Nt, 3, 51, 30, true},
 };
 
+void PrintTo(const Platform& platform, std::ostream* out) { *out << platform.Name; }
+
 const std::string OdaBytes("Oda!\x1A\x07\x00\xCF\x90\x73\x00\x00\x0D\x00\x00\x00\x00\x00\x00\x00", 20);
 const std::string ZipBytes = std::string("PK\x05\x06", 4) + std::string(18, '\0');
 
