@@ -32,7 +32,11 @@ class MachineFixture : public ::testing::Test {
     GroupFolderPath[0] = 0;
     mem::ClearCalls();
   }
-  void TearDown() override { LanguageLibrary.Free(); }
+  void TearDown() override {
+    EXPECT_EQ(0, mem::OpenKeyCount()) << "a registry key was left open";
+    EXPECT_EQ(0, mem::OpenFileCount()) << "a file or stream was left open";
+    LanguageLibrary.Free();
+  }
 
   // Loads a language library odalng.dll beside the executable.
   SysModule LoadLibraryWith(const std::map<unsigned, std::string>& strings) {

@@ -9,10 +9,6 @@ namespace {
 
 class RegistryLayer : public MachineFixture {
  protected:
-  void TearDown() override {
-    EXPECT_EQ(0, mem::OpenKeyCount()) << "a key handle was left open";
-    MachineFixture::TearDown();
-  }
   // A tree of three levels below path, three children per level.
   static void PutTree(SysKey root, const std::string& path) {
     for (const char* a : {"a1", "a2", "a3"})
