@@ -33,19 +33,22 @@ struct NameCase {
   const char* Name;
 };
 
-TEST_F(PathHelpers, NamePartOnSingleByteCodePage) {
+TEST_F(PathHelpers, NamePartOnBothKindsOfCodePage) {
   const NameCase cases[] = {
       {"C:\\dir\\name.ext", "name.ext"}, {"dir\\name", "name"}, {"dir/name", "name"},
       {"dir\\", ""}, {"C:\\", ""}, {"\\", ""}, {"C:name", "name"}, {"C:", ""},
       {"name", "name"}, {"", ""}, {":x", ":x"}, {"7:x", "x"}, {"a/b\\c", "c"},
   };
-  for (const NameCase& c : cases) {
-    const char* part = NamePart(c.Path);
-    EXPECT_STREQ(c.Name, part) << "path \"" << c.Path << "\"";
-    EXPECT_TRUE(part >= c.Path && part <= c.Path + strlen(c.Path)) << "not inside the argument";
+  for (bool doubleByte : {false, true}) {
+    if (doubleByte) UseDoubleByteCodePage();
+    for (const NameCase& c : cases) {
+      const char* part = NamePart(c.Path);
+      EXPECT_STREQ(c.Name, part) << "path \"" << c.Path << "\", double-byte " << doubleByte;
+      EXPECT_TRUE(part >= c.Path && part <= c.Path + strlen(c.Path)) << "not inside the argument";
+    }
+    const char* empty = "";
+    EXPECT_EQ(empty, NamePart(empty));
   }
-  const char* empty = "";
-  EXPECT_EQ(empty, NamePart(empty));
 }
 
 TEST_F(PathHelpers, TrailByteThatLooksLikeASeparatorOnDoubleByteCodePage) {
@@ -80,16 +83,20 @@ TEST_F(PathHelpers, LeadByteBeforeTheTerminatorDoesNotStepPastIt) {
   EXPECT_STREQ("d\\\x83\\", slash);
 }
 
-TEST_F(PathHelpers, LastCharAndAddSlash) {
-  const char* empty = "";
-  EXPECT_EQ(empty, LastChar(empty));
-  const char* word = "abc";
-  EXPECT_EQ(word + 2, LastChar(word));
-  EXPECT_EQ("", Added(""));
-  EXPECT_EQ("C:\\dir\\", Added("C:\\dir\\"));
-  EXPECT_EQ("C:\\dir\\", Added("C:\\dir"));
-  EXPECT_EQ("C:\\dir/\\", Added("C:\\dir/"));
-  EXPECT_EQ("C:\\", Added("C:"));
+TEST_F(PathHelpers, LastCharAndAddSlashOnBothKindsOfCodePage) {
+  for (bool doubleByte : {false, true}) {
+    SCOPED_TRACE(doubleByte ? "double-byte" : "single-byte");
+    if (doubleByte) UseDoubleByteCodePage();
+    const char* empty = "";
+    EXPECT_EQ(empty, LastChar(empty));
+    const char* word = "abc";
+    EXPECT_EQ(word + 2, LastChar(word));
+    EXPECT_EQ("", Added(""));
+    EXPECT_EQ("C:\\dir\\", Added("C:\\dir\\"));
+    EXPECT_EQ("C:\\dir\\", Added("C:\\dir"));
+    EXPECT_EQ("C:\\dir/\\", Added("C:\\dir/"));
+    EXPECT_EQ("C:\\", Added("C:"));
+  }
 }
 
 TEST_F(PathHelpers, TrimTrailingSpace) {
