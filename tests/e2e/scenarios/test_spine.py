@@ -30,3 +30,95 @@ def test_switches_that_run_nothing(sc):
     after = sc.reg_dump(*WATCHED_KEYS), sc.listing(r"C:\Program Files\Ondavo")
     expect_text(before[0], after[0], "registry")
     expect_equal(before[1], after[1], "installation folder")
+
+
+def warning_text(exe):
+    return "Uninstall completed\nYou should delete %s manually" % exe
+
+
+def test_warning_names_the_exe_own_path(sc):
+    # The path is the executable's own, wherever the current folder is.
+    for folder, cwd in ((r"C:\Program Files\Ondavo", None),
+                        (r"C:\Tools\Ondavo 2 (old)", r"C:\windows")):
+        sc.install(folder)
+        run = sc.start("/warning", cwd=cwd)
+        box = sc.wait_window(CAPTION)
+        expect_text(warning_text(folder + r"\uninstall.exe"), sc.message_box_text(box),
+                    "message of the box")
+        buttons = [c["text"] for c in sc.controls(box) if c["class"] == "Button"]
+        expect_equal(["OK"], buttons, "buttons of the box")
+        if folder == r"C:\Program Files\Ondavo":
+            sc.screenshot("warning")
+        sc.click(box, 1)
+        expect_equal(0, run.wait(20).exit_code, "exit code")
+
+
+BUTTON_TYPES = {"AUTOCHECKBOX": {3}, "GROUPBOX": {7}, "PUSHBUTTON": {0, 1}, "DEFPUSHBUTTON": {0, 1}}
+
+
+def expect_dialog_matches(sc, window, template):
+    """The dialog on screen holds the template's controls, in its order,
+    with their ids, classes, texts and rectangles in pixels."""
+    info = sc.window_info(window)
+    expect_equal(template.caption, info["text"], "caption")
+    units = rc.base_units(template, info["client_size"])
+    controls = sc.controls(window)
+    expect_equal(len(template.controls), len(controls), "number of controls")
+    expected, actual = [], []
+    for want, got in zip(template.controls, controls):
+        rich = want.cls.upper() == "RICHEDIT"
+        expected.append({"id": want.id, "class": want.cls.lower(),
+                         "text": None if rich else want.text,
+                         "rect": rc.to_pixels(want.rect, units)})
+        # A rich-edit text cannot be read from another process under Wine;
+        # the screenshot shows it.
+        rect = got["client_rect"]
+        want_rect = expected[-1]["rect"]
+        if ("SS_ETCHED" in want.style and rect[:2] == want_rect[:2]
+                and all(0 <= a - b <= 2 for a, b in zip(rect[2:], want_rect[2:]))):
+            # The platform gives an etched line a static edge, which may
+            # widen it by two pixels.
+            rect = want_rect
+        actual.append({"id": got["id"],
+                       "class": "richedit" if rich and got["class"].lower().startswith("richedit")
+                       else got["class"].lower(),
+                       "text": None if rich else got["text"],
+                       "rect": rect})
+        if want.kind in BUTTON_TYPES:
+            kind = int(got["style"], 16) & 0xF
+            assert kind in BUTTON_TYPES[want.kind], "%r has button style %d" % (want, kind)
+        assert got["visible"], "%r is hidden" % want
+    expect_text(json.dumps(expected, indent=0), json.dumps(actual, indent=0), "controls")
+    return units
+
+
+def test_setup_opens_the_setup_dialog(sc):
+    sc.install()
+    before = sc.reg_dump(*WATCHED_KEYS)
+    run = sc.start("/setup")
+    dialog = sc.wait_window("Ondavo Setup", cls="#32770")
+    expect_dialog_matches(sc, dialog, rc.dialog("SETUPDLG"))
+    sc.screenshot("setupdlg")
+    sc.key(dialog, "esc")
+    expect_equal(0, run.wait(20).exit_code, "exit code after cancel")
+    expect_equal([], sc.windows(), "windows left after cancel")
+    expect_text(before, sc.reg_dump(*WATCHED_KEYS), "registry after cancel")
+
+
+def test_language_library_gives_caption_and_dialog(sc):
+    # The library holds its own 5104 and "SETUPDLG"; strings it lacks (5105,
+    # 5106) still come from the executable.
+    sc.install(files={"odalng.dll": sc.bin("odalng.dll")})
+    run = sc.start("/warning")
+    box = sc.wait_window("Ondavo entfernen")
+    expect_text(warning_text(EXE), sc.message_box_text(box), "message of the box")
+    sc.click(box, 1)
+    expect_equal(0, run.wait(20).exit_code, "exit code of /warning")
+
+    run = sc.start("/setup")
+    dialog = sc.wait_window("Ondavo einrichten", cls="#32770")
+    library = rc.dialog("SETUPDLG", script=rc.REPO / "tests" / "e2e" / "odalng" / "odalng.rc")
+    expect_dialog_matches(sc, dialog, library)
+    sc.screenshot("setupdlg-library")
+    sc.close(dialog)
+    expect_equal(0, run.wait(20).exit_code, "exit code of /setup")
