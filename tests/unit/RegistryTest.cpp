@@ -92,6 +92,9 @@ TEST_F(RegistryLayer, GetRegStringFallsBackToTheDefault) {
   EXPECT_STREQ("", buffer);
   EXPECT_TRUE(GetRegString("S", "bare", buffer, "dflt", sizeof(buffer)));
   EXPECT_STREQ("abcde", buffer);
+  mem::PutString(HKCU, "Software\\Ondavo\\S", "nine", "123456789");  // ten bytes: an exact fit
+  EXPECT_TRUE(GetRegString("S", "nine", buffer, "dflt", sizeof(buffer)));
+  EXPECT_STREQ("123456789", buffer);
   // Stored without its terminator and filling the buffer exactly: it does not fit.
   char five[5];
   EXPECT_FALSE(GetRegString("S", "bare", five, "d", sizeof(five)));
@@ -213,6 +216,12 @@ TEST_F(RegistryLayer, DeleteRegTreeOn9xEndsWhenDeletionIsRefused) {
 }
 
 TEST_F(RegistryLayer, OverlongPathsNameNoKey) {
+  const std::string longest = "S\\" + std::string(253, 'k');  // 255 characters: the most that fit
+  SetRegString(HKLM, longest.c_str(), "v", "x");
+  EXPECT_TRUE(mem::KeyExists(HKLM, longest));
+  SetRegString(HKLM, (longest + "k").c_str(), "w", "cut");  // must not land in a shortened key
+  EXPECT_FALSE(mem::KeyExists(HKLM, longest + "k"));
+  EXPECT_EQ("[" + longest + "]\nv=sz:x\n", mem::DumpKey(HKLM, longest));
   std::string path = "Software\\" + std::string(300, 'k');
   SetRegString(HKLM, path.c_str(), "v", "x");
   SetRegDword(path.c_str(), "v", 1);
