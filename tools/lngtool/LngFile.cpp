@@ -3,6 +3,7 @@
 #include <ctype.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -146,7 +147,7 @@ std::string PseudoText(const SystemText& text) {
   std::string body;
   for (const std::string& unit : Units(text.English))
     body += unit.size() == 1 ? std::string(1, Accented(unit[0])) : unit;
-  size_t padding = text.English.size() / 3 + 1;
+  size_t padding = std::min<size_t>(text.English.size() / 3 + 1, 30);
   size_t room = text.Capacity - 1;
   if (body.size() + 3 > room) return body.substr(0, room);
   if (body.size() + 3 + padding > room) padding = room - body.size() - 3;
