@@ -257,14 +257,20 @@ class Scenario:
     environment variable ODA_KEEP is 1 (always keep) or "fail" (keep when the
     scenario failed)."""
 
-    def __init__(self, name="manual", version=None, locale=None):
+    def __init__(self, name="manual", version=None, locale=None, display=None, keep=False):
+        """name: folder of the prefix and screenshots; version: as for
+        set_windows_version; locale: LANG for Wine (its ANSI code page follows
+        it); display: an X display to use instead of the run's Xvfb; keep:
+        leave the prefix in place afterwards."""
         self.name = name
         self.version = version
         self.locale = locale
+        self.keep = keep
+        self.leave_running = False  # keep the prefix's programs running on leaving
         self.root = WORK / "runs" / name
         self.prefix = self.root / "prefix"
         self.shots = WORK / "screenshots" / name
-        self.display = None
+        self.display = display
         self._own_xvfb = None
         self._shot_count = 0
         self._reg_count = 0
@@ -278,7 +284,7 @@ class Scenario:
         shutil.rmtree(self.shots, ignore_errors=True)
         self.root.mkdir(parents=True)
         subprocess.run(["cp", "-a", "--reflink=auto", str(template), str(self.prefix)], check=True)
-        self.display = shared_display()
+        self.display = self.display or shared_display()
         if not self.display:
             self.display, self._own_xvfb = start_xvfb(self.root / "xvfb.log")
         self.env = _wine_env(self.prefix, self.display,
@@ -292,12 +298,13 @@ class Scenario:
         if failed and not isinstance(value, KeyboardInterrupt):
             with contextlib.suppress(Exception):
                 log("screenshot at failure:", self.screenshot("failure"))
-        self.kill()
+        if not self.leave_running:
+            self.kill()
         if self._own_xvfb:
             with contextlib.suppress(OSError):
                 os.kill(self._own_xvfb, signal.SIGTERM)
         keep = os.environ.get("ODA_KEEP", "")
-        if keep == "1" or (keep == "fail" and failed):
+        if self.keep or keep == "1" or (keep == "fail" and failed):
             log("kept prefix", self.prefix, "(WINEPREFIX=%s DISPLAY=%s)" % (self.prefix, self.display))
         else:
             shutil.rmtree(self.root, ignore_errors=True)
