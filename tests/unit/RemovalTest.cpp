@@ -1,0 +1,485 @@
+#include <string>
+#include <vector>
+
+#include "MachineFixture.h"
+#include "platform/Registry.h"
+#include "resources/StringTable.h"
+#include "setup/DoneDialog.h"
+#include "setup/SetupDialog.h"
+#include "uninstall/Uninstall.h"
+
+namespace {
+
+const std::string Folder = "C:\\Program Files\\Ondavo";
+const std::string Script = "C:\\Windows\\Temp\\Uninstall_Oda.Bat";
+const std::string Cmd = "C:\\Windows\\system32\\cmd.exe";
+
+class RemovalTest : public MachineFixture {
+ protected:
+  // The removal run with these answers: the exit code when the process ended,
+  // -1 when the run returned.
+  static int Remove(const std::vector<int>& answers = {SysIdYes}) {
+    mem::AnswerMessageBoxes(answers);
+    try {
+      RunUninstall();
+    } catch (const mem::ProcessExit& exit) {
+      return (int)exit.Code;
+    }
+    return -1;
+  }
+
+  static std::string In(const std::string& name) { return Folder + "\\" + name; }
+
+  static void List(const std::string& bytes) { mem::AddFile(In("Uninstall.lst"), bytes); }
+
+  // How many passes tried the item: each try clears its attributes first.
+  static int Tries(const std::string& path) {
+    int n = 0;
+    for (const std::string& call : mem::CallsOf("SetFileAttributes"))
+      if (call == "SetFileAttributes " + path + "|0x0") ++n;
+    return n;
+  }
+
+  // Everything a removal could change: the registry and every file.
+  static std::string Snapshot() {
+    std::string s = mem::DumpKey(HKCR, "") + mem::DumpKey(HKCU, "") + mem::DumpKey(HKLM, "");
+    for (const std::string& path : mem::ListTree("C:\\")) s += path + "\n";
+    return s;
+  }
+
+  // The installed product after a confirmed set-up with every link, from a
+  // machine where ".zip" belonged to another program.
+  static void InstallProduct() {
+    mem::PutString(HKCR, ".zip", "", "OtherZip");
+    mem::PutString(HKCR, ".zip", "Content Type", "application/x-zip-compressed");
+    mem::AddFile(In("Ondavo.exe"), "MZ");
+    mem::AddFile(In("odaext.dll"), "MZ");
+    SetupOptions options;
+    LoadSetupOptions(&options);
+    options.Desktop = options.StartMenu = 1;
+    SaveSetupOptions(&options);
+    char group[1024];
+    ApplySetup(&options, group);
+    WriteUninstallEntry();
+    mem::ClearCalls();
+  }
+
+  // Position of the first call that is exactly this; -1 if none.
+  static int Exactly(const std::string& call) {
+    const auto& calls = mem::Calls();
+    for (size_t i = 0; i < calls.size(); ++i)
+      if (calls[i] == call) return (int)i;
+    return -1;
+  }
+
+  static std::string NtScript(const std::string& exe, const std::string& folder,
+                              const std::string& script) {
+    std::string tries = "del \"" + exe + "\"\r\nrd \"" + folder + "\"\r\nif not exist \"" + exe +
+                        "\" goto done\r\n";
+    return "\"" + exe + "\" /wait\r\n" + tries + tries + tries + tries + tries +
+           ":done\r\nif exist \"" + exe + "\" \"" + exe + "\" /warning\r\ndel \"" + script + "\"";
+  }
+};
+
+// ---- The passes ---------------------------------------------------------------
+
+TEST_F(RemovalTest, FolderListedBeforeItsFilesGoesInTheSecondPass) {
+  mem::AddFile(In("sub\\a.txt"), "a");
+  mem::AddFile(In("sub\\deeper\\b.txt"), "b");
+  mem::AddFile(In("readme.txt"), "r", 0x21);  // read-only
+  List("sub\r\nsub\\deeper\r\nsub\\a.txt\r\nsub\\deeper\\b.txt\r\nreadme.txt\r\n");
+
+  EXPECT_EQ(0, Remove());
+
+  // Pass 1: the files; pass 2: "deeper"; pass 3: "sub"; pass 4 finds nothing.
+  EXPECT_EQ(4, Tries(In("sub")));
+  EXPECT_EQ(4, Tries(In("sub\\a.txt")));
+  EXPECT_EQ(std::vector<std::string>({In("uninstall.exe")}), mem::ListTree(Folder));
+}
+
+TEST_F(RemovalTest, FolderBeforeItsFilesTakesTwoPassesAndAThirdFindsNothing) {
+  mem::AddFile(In("docs\\a.txt"), "a");
+  mem::AddFile(In("docs\\b.txt"), "b");
+  List("docs\r\ndocs\\a.txt\r\ndocs\\b.txt");
+
+  EXPECT_EQ(0, Remove());
+  EXPECT_EQ(3, Tries(In("docs")));
+  EXPECT_EQ(3, Tries(In("docs\\b.txt")));
+  EXPECT_FALSE(mem::Exists(In("docs")));
+  // A folder is removed as a folder; once gone it reads as a file.
+  EXPECT_EQ(2u, mem::CallsOf("RemoveDirectory " + In("docs")).size());
+  EXPECT_EQ(1u, mem::CallsOf("DeleteFile " + In("docs")).size());
+}
+
+TEST_F(RemovalTest, OnlyMissingItemsMakeExactlyOnePass) {
+  List("gone.txt\r\nsub\\gone\r\n");
+  EXPECT_EQ(0, Remove());
+  EXPECT_EQ(1, Tries(In("gone.txt")));
+  EXPECT_EQ(1, Tries(In("sub\\gone")));
+}
+
+TEST_F(RemovalTest, ItemsInUseAreRetriedInEveryPassAndLeft) {
+  mem::AddFile(In("sub\\held.dll"), "x");
+  mem::AddFile(In("sub\\free.txt"), "x");
+  mem::SetInUse(In("sub\\held.dll"), true);
+  List("sub\r\nsub\\held.dll\r\nsub\\free.txt\r\n");
+
+  EXPECT_EQ(0, Remove());
+  EXPECT_EQ(2, Tries(In("sub\\held.dll")));
+  EXPECT_TRUE(mem::Exists(In("sub\\held.dll")));
+  EXPECT_TRUE(mem::IsFolder(In("sub")));
+  EXPECT_FALSE(mem::Exists(In("sub\\free.txt")));
+  EXPECT_FALSE(mem::Exists(In("Uninstall.lst"))) << "the list goes even when items stay";
+}
+
+TEST_F(RemovalTest, ALeadingBlankNamesAnotherItem) {
+  mem::AddFile(In("a.txt"), "a");
+  mem::AddFile(In(" a.txt"), "blank");
+  List(" a.txt \t\r\n");
+  EXPECT_EQ(0, Remove());
+  EXPECT_TRUE(mem::Exists(In("a.txt")));
+  EXPECT_FALSE(mem::Exists(In(" a.txt")));
+}
+
+TEST_F(RemovalTest, EntriesThatLeaveTheFolderAreNeverTouchedNorCounted) {
+  mem::AddFile("C:\\Program Files\\other.txt", "keep");
+  mem::AddFile("C:\\secret.txt", "keep");
+  mem::AddFolder("C:\\Program Files\\Shared");
+  mem::AddFile(In("mine.txt"), "x");
+  List("..\\other.txt\r\n..\\..\\secret.txt\r\nC:\\secret.txt\r\nC:..\\other.txt\r\n"
+       "\\secret.txt\r\n/secret.txt\r\n\\\\server\\share\\x\r\nsub\\..\\..\\other.txt\r\n"
+       "../Shared\r\n..\r\nmine.txt\r\n");
+
+  EXPECT_EQ(0, Remove());
+
+  EXPECT_TRUE(mem::Exists("C:\\Program Files\\other.txt"));
+  EXPECT_TRUE(mem::Exists("C:\\secret.txt"));
+  EXPECT_TRUE(mem::IsFolder("C:\\Program Files\\Shared"));
+  EXPECT_FALSE(mem::Exists(In("mine.txt")));
+  // Pass 1 removes mine.txt, pass 2 finds nothing: the skipped entries counted
+  // for nothing, and no call named them.
+  EXPECT_EQ(2, Tries(In("mine.txt")));
+  for (const std::string& call : mem::Calls()) {
+    EXPECT_EQ(std::string::npos, call.find("secret")) << call;
+    EXPECT_EQ(std::string::npos, call.find("other")) << call;
+    EXPECT_EQ(std::string::npos, call.find("Shared")) << call;
+    EXPECT_EQ(std::string::npos, call.find("server")) << call;
+  }
+}
+
+TEST_F(RemovalTest, AnOverLongItemPathIsSkipped) {
+  std::string name(1023 - In("").size() + 1, 'n');  // one byte beyond the buffer
+  List(name + "\r\nshort.txt\r\n");
+  mem::AddFile(In("short.txt"), "x");
+  EXPECT_EQ(0, Remove());
+  EXPECT_FALSE(mem::Exists(In("short.txt")));
+  for (const std::string& call : mem::Calls())
+    EXPECT_EQ(std::string::npos, call.find(name.substr(0, 1000))) << "a cut path was used";
+}
+
+TEST_F(RemovalTest, HelpIndexFilesAndTheLanguageLibraryGoBeforeThePasses) {
+  SysModule library = LoadLibraryWith({{5104, "Deinstallieren"}});
+  mem::AddFile(In("ondavo.gid"), "g", 0x23);
+  mem::AddFile(In("ondavo.fts"), "f");
+  List("odalng.dll\r\n");
+
+  EXPECT_EQ(0, Remove());
+
+  EXPECT_FALSE(mem::LibraryLoaded(library));
+  EXPECT_FALSE(LanguageLibrary.Loaded);
+  EXPECT_FALSE(mem::Exists(In("ondavo.gid")));
+  EXPECT_FALSE(mem::Exists(In("ondavo.fts")));
+  EXPECT_FALSE(mem::Exists(In("odalng.dll")));
+  EXPECT_EQ("MessageBox Deinstallieren|" ODA_STR_5107 "|0x10024", mem::CallsOf("MessageBox")[0]);
+  int freed = CallIndex("FreeLibrary");
+  int gid = CallIndex("SetFileAttributes ondavo.gid|0x0");
+  EXPECT_LT(CallIndex("ShChangeNotify"), freed);
+  EXPECT_LT(freed, gid);
+  EXPECT_EQ(gid + 1, CallIndex("DeleteFile ondavo.gid"));
+  EXPECT_EQ(gid + 2, CallIndex("SetFileAttributes ondavo.fts|0x0"));
+  EXPECT_EQ(gid + 3, CallIndex("DeleteFile ondavo.fts"));
+  EXPECT_LT(gid + 3, CallIndex("SetFileAttributes " + In("odalng.dll")));
+}
+
+// ---- The early stops ------------------------------------------------------------
+
+TEST_F(RemovalTest, NoBackslashInTheExecutablePathAsksNothing) {
+  mem::SetExePath("uninstall.exe");
+  mem::ClearCalls();
+  EXPECT_EQ(-1, Remove());
+  EXPECT_TRUE(mem::Calls().empty());
+}
+
+TEST_F(RemovalTest, AnsweringNoChangesNothing) {
+  InstallProduct();
+  mem::AddFile(In("a.txt"), "a");
+  List("a.txt\r\n");
+  const std::string before = Snapshot();
+
+  EXPECT_EQ(-1, Remove({SysIdNo}));
+
+  EXPECT_EQ(before, Snapshot());
+  EXPECT_EQ((std::vector<std::string>{"SetCurrentDirectory " + Folder,
+                                      "MessageBox " ODA_STR_5104 "|" ODA_STR_5107 "|0x10024"}),
+            mem::Calls());
+}
+
+TEST_F(RemovalTest, AMissingListIsReportedAndChangesNothing) {
+  InstallProduct();
+  const std::string before = Snapshot();
+
+  EXPECT_EQ(-1, Remove());
+
+  EXPECT_EQ(before, Snapshot());
+  std::vector<std::string> boxes = mem::CallsOf("MessageBox");
+  ASSERT_EQ(2u, boxes.size());
+  EXPECT_EQ("MessageBox Uninstall Ondavo|Cannot open list file Uninstall.lst|0x10010", boxes[1]);
+  EXPECT_EQ(-1, CallIndex("ShChangeNotify"));
+}
+
+TEST_F(RemovalTest, NoScriptLeavesTheRunWithIntegrationAndItemsGone) {
+  InstallProduct();
+  mem::AddFile(In("a.txt"), "a");
+  List("a.txt\r\n");
+  mem::Fail("StreamOpen", "Uninstall_Oda.Bat");
+
+  EXPECT_EQ(-1, Remove());
+
+  EXPECT_FALSE(mem::KeyExists(HKCU, "Software\\Ondavo"));
+  EXPECT_FALSE(mem::Exists(In("a.txt")));
+  EXPECT_FALSE(mem::Exists(In("Uninstall.lst")));
+  EXPECT_TRUE(mem::Exists(In("uninstall.exe")));
+  EXPECT_TRUE(mem::CallsOf("CreateProcess").empty());
+  EXPECT_EQ(Folder, mem::CurrentFolder());
+  EXPECT_EQ(1u, mem::CallsOf("MessageBox").size()) << "no message for a missing script";
+}
+
+// ---- Undoing the integration ------------------------------------------------------
+
+TEST_F(RemovalTest, RemoveIntegrationUndoesTheSetUpInItsOrder) {
+  InstallProduct();
+  mem::PutString(HKCR, ".rev", "", "SomeoneElse");
+  ASSERT_TRUE(mem::KeyExists(HKCR, "Ondavo.ZIP"));
+  ASSERT_TRUE(mem::Exists("C:\\Users\\user\\Desktop\\Ondavo.lnk"));
+  mem::RecordRegistry(true);
+
+  RemoveIntegration();
+
+  EXPECT_EQ("OtherZip", Str(HKCR, ".zip", ""));
+  EXPECT_EQ("application/x-zip-compressed", Str(HKCR, ".zip", "Content Type"));
+  for (const char* key : {"Ondavo", "Ondavo.ZIP", "Ondavo.REV", ".rev", ".oda",
+                          "CLSID\\{7C3A51E2-46B9-4F0D-8E27-93D1A6C40B58}"})
+    EXPECT_FALSE(mem::KeyExists(HKCR, key)) << key;
+  EXPECT_FALSE(mem::KeyExists(HKCU, "Software\\Ondavo"));
+  EXPECT_TRUE(mem::KeyExists(HKCU, "Software"));
+  EXPECT_FALSE(
+      mem::KeyExists(HKLM, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ondavo archiver"));
+  EXPECT_FALSE(
+      mem::KeyExists(HKLM, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Ondavo.exe"));
+  EXPECT_FALSE(mem::Exists("C:\\Users\\user\\Desktop\\Ondavo.lnk"));
+  EXPECT_FALSE(mem::Exists("C:\\Users\\user\\Start Menu\\Ondavo.lnk"));
+  EXPECT_FALSE(mem::Exists("C:\\Users\\user\\Start Menu\\Programs\\Ondavo"));
+  EXPECT_TRUE(mem::Exists(In("Ondavo.exe"))) << "files are the passes' business";
+
+  // The backups are read before the product key goes; each step after the last.
+  std::vector<int> order = {
+      CallIndex("RegSetValue HKCR\\.zip|Content Type"),
+      CallIndex("ShChangeNotify 0x8000000|0x1000"),
+      CallIndex("RegDeleteKey HKCR\\Ondavo\\shellex\\ContextMenuHandlers\\{"),
+      CallIndex("ShFileDelete C:\\Users\\user\\Start Menu\\Programs\\Ondavo"),
+      Exactly("RegDeleteKey HKCR\\Ondavo"),
+      Exactly("RegDeleteKey HKCR\\Ondavo.ZIP"),
+      Exactly("RegDeleteKey HKCR\\Ondavo.REV"),
+      Exactly("RegDeleteKey HKCR\\.rev"),
+      Exactly("RegDeleteKey HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ondavo archiver"),
+      Exactly("RegDeleteKey HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Ondavo.exe"),
+      Exactly("RegDeleteKey HKCU\\Software\\Ondavo"),
+  };
+  for (size_t i = 0; i < order.size(); ++i) {
+    EXPECT_GE(order[i], 0) << "step " << i;
+    if (i > 0) {
+      EXPECT_LT(order[i - 1], order[i]) << "step " << i;
+    }
+  }
+}
+
+// ---- The script and the end of the process -----------------------------------------
+
+TEST_F(RemovalTest, NtScriptStartAndEnd) {
+  InstallProduct();
+  List("Ondavo.exe\r\nodaext.dll\r\nodanew.dat\r\nzipnew.dat\r\n");
+
+  EXPECT_EQ(0, Remove());
+
+  const std::string exe = In("uninstall.exe");
+  const std::string script = mem::FileContents(Script);
+  EXPECT_EQ(NtScript(exe, Folder, Script), script);
+  EXPECT_EQ(
+      "\"C:\\Program Files\\Ondavo\\uninstall.exe\" /wait\r\n"
+      "del \"C:\\Program Files\\Ondavo\\uninstall.exe\"\r\n"
+      "rd \"C:\\Program Files\\Ondavo\"\r\n"
+      "if not exist \"C:\\Program Files\\Ondavo\\uninstall.exe\" goto done\r\n",
+      script.substr(0, script.find("done\r\n") + 6));
+  EXPECT_EQ(
+      ":done\r\n"
+      "if exist \"C:\\Program Files\\Ondavo\\uninstall.exe\" "
+      "\"C:\\Program Files\\Ondavo\\uninstall.exe\" /warning\r\n"
+      "del \"C:\\Windows\\Temp\\Uninstall_Oda.Bat\"",
+      script.substr(script.rfind(":done")));
+  size_t lines = 1;
+  for (size_t at = script.find("\r\n"); at != std::string::npos; at = script.find("\r\n", at + 2))
+    ++lines;
+  EXPECT_EQ(19u, lines);
+
+  EXPECT_EQ(std::vector<std::string>(
+                {"CreateProcess " + Cmd + " /c \"" + Script + "\"||C:\\Program Files|inherit|0x0|0x1|0|-"}),
+            mem::CallsOf("CreateProcess"));
+  EXPECT_EQ("C:\\Program Files", mem::CurrentFolder());
+  const auto& calls = mem::Calls();
+  EXPECT_EQ("SetCurrentDirectory ..", calls[calls.size() - 3]);
+  EXPECT_EQ("ExitProcess 0", calls.back());
+  EXPECT_TRUE(mem::CallsOf("CloseHandle").empty());
+  EXPECT_TRUE(mem::CallsOf("CreateFile").empty());
+  EXPECT_EQ(std::vector<std::string>({In("uninstall.exe")}), mem::ListTree(Folder));
+}
+
+TEST_F(RemovalTest, NineXScriptStartsDetachedWithNulHandles) {
+  for (uint32_t minor : {0u, 10u, 90u}) {
+    mem::Reset();
+    SetVersion(SysPlatformWin32Windows, 4, minor);
+    List("");
+    mem::ClearCalls();
+
+    EXPECT_EQ(0, Remove());
+
+    const std::string exe = In("uninstall.exe");
+    std::string expected = NtScript(exe, Folder, Script);
+    expected.replace(0, expected.find("\r\n"), "start /wait \"" + exe + "\" /wait");
+    EXPECT_EQ(expected, mem::FileContents(Script));
+    EXPECT_EQ(std::vector<std::string>({"CreateProcess " + Cmd + " /c \"" + Script +
+                                        "\"||C:\\Program Files|inherit|0x8|0x100|0|nul"}),
+              mem::CallsOf("CreateProcess"));
+    const auto& calls = mem::Calls();
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ("CreateProcess", calls[calls.size() - 3].substr(0, 13));
+    EXPECT_EQ("CloseHandle nul", calls[calls.size() - 2]);
+    EXPECT_EQ("ExitProcess 0", calls.back());
+    EXPECT_EQ(0, mem::OpenFileCount());
+  }
+}
+
+TEST_F(RemovalTest, ExecutableInADriveRootUsesTheRoot) {
+  mem::SetExePath("C:\\uninstall.exe");
+  mem::AddFile("C:\\Uninstall.lst", "a.txt\r\n");
+  mem::AddFile("C:\\a.txt", "a");
+  mem::ClearCalls();
+
+  EXPECT_EQ(0, Remove());
+
+  EXPECT_EQ("SetCurrentDirectory C:\\", mem::Calls()[0]);
+  EXPECT_EQ(2u, mem::CallsOf("DeleteFile C:\\a.txt").size()) << "a second pass finds it gone";
+  EXPECT_FALSE(mem::Exists("C:\\a.txt"));
+  EXPECT_FALSE(mem::Exists("C:\\Uninstall.lst"));
+  EXPECT_EQ(NtScript("C:\\uninstall.exe", "C:\\", Script), mem::FileContents(Script));
+  EXPECT_EQ("C:\\", mem::CurrentFolder()) << "a root has no parent to move to";
+}
+
+TEST_F(RemovalTest, PathsWithBlanksStandBetweenQuotes) {
+  const std::string temp = "C:\\Documents and Settings\\A User\\Local Settings\\Temp\\";
+  const std::string folder = "C:\\Program Files\\Ondavo Archiver 2";
+  mem::AddFolder(temp);
+  mem::SetTempFolder(temp);
+  mem::SetExePath(folder + "\\uninstall.exe");
+  mem::AddFile(folder + "\\Uninstall.lst", "");
+  mem::SetEnvironment("COMSPEC", "C:\\Program Files\\Shell\\cmd.exe");
+  mem::AddFile("C:\\Program Files\\Shell\\cmd.exe", "MZ");
+
+  EXPECT_EQ(0, Remove());
+
+  const std::string script = temp + "Uninstall_Oda.Bat";
+  EXPECT_EQ(NtScript(folder + "\\uninstall.exe", folder, script), mem::FileContents(script));
+  // The interpreter's own path is not quoted.
+  EXPECT_EQ("CreateProcess C:\\Program Files\\Shell\\cmd.exe /c \"" + script + "\"",
+            mem::CallsOf("CreateProcess")[0].substr(0, mem::CallsOf("CreateProcess")[0].find('|')));
+}
+
+TEST_F(RemovalTest, PercentInAPathIsDoubledInTheScriptOnly) {
+  const std::string temp = "C:\\Temp\\%USERNAME%\\";
+  const std::string folder = "C:\\Tools\\100% Ondavo";
+  mem::AddFolder(temp);
+  mem::SetTempFolder(temp);
+  mem::SetExePath(folder + "\\un%1%install.exe");
+  mem::AddFile(folder + "\\Uninstall.lst", "");
+
+  EXPECT_EQ(0, Remove());
+
+  const std::string script = temp + "Uninstall_Oda.Bat";
+  EXPECT_EQ(NtScript("C:\\Tools\\100%% Ondavo\\un%%1%%install.exe", "C:\\Tools\\100%% Ondavo",
+                     "C:\\Temp\\%%USERNAME%%\\Uninstall_Oda.Bat"),
+            mem::FileContents(script));
+  EXPECT_LE(0, CallIndex("CreateProcess " + Cmd + " /c \"" + script + "\"|"))
+      << "the command line keeps the path as it is";
+}
+
+TEST_F(RemovalTest, WithoutComspecTheStartFailsAndTheProcessStillEnds) {
+  mem::SetEnvironment("COMSPEC", nullptr);
+  List("");
+  EXPECT_EQ(0, Remove());
+  std::vector<std::string> starts = mem::CallsOf("CreateProcess");
+  ASSERT_EQ(1u, starts.size());
+  EXPECT_EQ("CreateProcess  /c \"" + Script + "\"|", starts[0].substr(0, starts[0].find('|') + 1));
+  EXPECT_TRUE(mem::Exists(Script));
+}
+
+struct NoScriptCase {
+  const char* What;
+  void (*Arrange)();
+};
+
+TEST_F(RemovalTest, AValueThatDoesNotFitGivesNoScriptAtAll) {
+  const NoScriptCase cases[] = {
+      {"script not creatable", [] { mem::Fail("StreamOpen", "Uninstall_Oda.Bat"); }},
+      {"write fails", [] { mem::Fail("StreamWrite", "Uninstall_Oda.Bat"); }},
+      {"no temporary folder", [] { mem::Fail("GetTempPath"); }},
+      {"temporary folder too long for the script's name",
+       [] {
+         std::string temp = "C:\\" + std::string(1004, 't') + "\\";
+         mem::AddFolder(temp);
+         mem::SetTempFolder(temp);
+       }},
+      {"command line beyond 512 bytes",
+       [] {
+         std::string temp = "C:\\" + std::string(470, 't') + "\\";
+         mem::AddFolder(temp);
+         mem::SetTempFolder(temp);
+       }},
+      {"piece beyond 1024 bytes",
+       [] {
+         // The exe's path appears twice in a piece, doubled for "%": 4 x 300 bytes.
+         std::string folder = "C:\\" + std::string(280, '%');
+         mem::SetExePath(folder + "\\uninstall.exe");
+         mem::AddFile(folder + "\\Uninstall.lst", "");
+       }},
+      {"interpreter path beyond 1023 bytes",
+       [] { mem::SetEnvironment("COMSPEC", std::string(1030, 'c').c_str()); }},
+  };
+  for (const NoScriptCase& c : cases) {
+    mem::Reset();
+    List("");
+    c.Arrange();
+    mem::ClearCalls();
+    EXPECT_EQ(-1, Remove()) << c.What;
+    EXPECT_TRUE(mem::CallsOf("CreateProcess").empty()) << c.What;
+    bool script = false;
+    for (const std::string& call : mem::Calls())
+      if (call.find("Uninstall_Oda.Bat") != std::string::npos &&
+          call.compare(0, 10, "StreamOpen") != 0 && call.compare(0, 10, "DeleteFile") != 0)
+        script = true;
+    EXPECT_FALSE(script) << c.What;
+    for (const std::string& path : mem::ListTree("C:\\"))
+      EXPECT_EQ(std::string::npos, path.find("Uninstall_Oda.Bat")) << c.What;
+    EXPECT_EQ(0, mem::OpenFileCount()) << c.What;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "uninstall/ListFile.h"
+
+#include "platform/Helpers.h"
+#include "platform/Text.h"
+
+bool ReadListEntry(SysStream list, char* line) {
+  while (SysStreamGets(line, ListLineSize, list)) {
+    if (*TrimTrailingSpace(line)) return true;
+  }
+  line[0] = 0;
+  return false;
+}
+
+namespace {
+
+bool IsParentComponent(const char* start, const char* end) {
+  return end - start == 2 && start[0] == '.' && start[1] == '.';
+}
+
+}  // namespace
+
+bool IsContainedEntry(const char* entry) {
+  // The installer writes names relative to the folder; anything that could
+  // name an item elsewhere is not deleted, since removal often runs with
+  // administrator rights.
+  if (IsPathSeparator((uint8_t)entry[0])) return false;
+  const char* component = entry;
+  const char* p = entry;
+  while (*p) {
+    uint8_t c = (uint8_t)*p;
+    if (c == ':') return false;
+    if (IsPathSeparator(c)) {
+      if (IsParentComponent(component, p)) return false;
+      component = p + 1;
+    }
+    // A trail byte can look like a backslash; step over whole characters, but
+    // never past the terminator.
+    const char* next = NextChar(&LeadByteTable, p);
+    p = (next == p + 2 && p[1] == 0) ? p + 1 : next;
+  }
+  return !IsParentComponent(component, p);
+}
+
+bool FormItemPath(char* path, size_t size, const char* folder, const char* entry) {
+  if (!IsContainedEntry(entry)) return false;
+  // An over-long path is skipped rather than cut: a cut path names another item.
+  return CopyText(path, size, folder) && AppendText(path, size, entry);
+}

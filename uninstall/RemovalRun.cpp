@@ -1,0 +1,118 @@
+// The removal run: one question, the integration undone, the listed items
+// deleted in passes, then the self-removal script.
+#include <string.h>
+
+#include "localisation/ExtResource.h"
+#include "platform/Helpers.h"
+#include "platform/Registry.h"
+#include "platform/System.h"
+#include "platform/Text.h"
+#include "setup/Associations.h"
+#include "setup/SetupOptions.h"
+#include "setup/ShellExtension.h"
+#include "setup/Shortcuts.h"
+#include "uninstall/ListFile.h"
+#include "uninstall/Uninstall.h"
+
+namespace {
+
+const char* const ListFileName = "Uninstall.lst";
+
+// The folder of the executable: a drive root keeps its backslash, any other
+// folder loses it. False when the path holds no backslash.
+bool ExeFolder(char* folder) {
+  char* slash = nullptr;
+  for (char* p = folder; *p; ++p)
+    if (*p == '\\') slash = p;
+  if (!slash) return false;
+  if (slash != folder && slash[-1] == ':')
+    slash[1] = 0;
+  else
+    slash[0] = 0;
+  return true;
+}
+
+// The help engine's index files lie beside the help file; no list names them.
+void DeleteHelpIndexFiles() {
+  static const char* const names[] = {"ondavo.gid", "ondavo.fts"};
+  for (const char* name : names) {
+    SysSetFileAttributes(name, 0);
+    SysDeleteFile(name);
+  }
+}
+
+// One attempt at every listed item; returns how many were removed.
+int DeletionPass(SysStream list, const char* folder) {
+  int removed = 0;
+  char line[ListLineSize];
+  char item[1024];
+  while (ReadListEntry(list, line)) {
+    if (!FormItemPath(item, sizeof(item), folder, line)) continue;
+    uint32_t attributes = SysGetFileAttributes(item);
+    // A read-only item could not be deleted otherwise.
+    SysSetFileAttributes(item, 0);
+    bool done;
+    if (attributes != SysInvalidFileAttributes && (attributes & SysFileAttributeDirectory))
+      done = SysRemoveDirectory(item);
+    else
+      done = SysDeleteFile(item);
+    if (done) ++removed;
+  }
+  return removed;
+}
+
+}  // namespace
+
+void RemoveIntegration() {
+  SetupOptions none;
+  memset(&none, 0, sizeof(none));
+  // The associations are given back from the backups under the product key,
+  // so this comes before the product key goes.
+  ApplyAssociations(&none);
+  SysShChangeNotify(SysShcneAssocChanged, SysShcnfFlush);
+  RegisterShellExtension(&none);
+  UpdateShortcuts(&none, nullptr);
+  DeleteRegTree(SYS_HKEY_CLASSES_ROOT, "Ondavo");
+  DeleteRegTree(SYS_HKEY_CLASSES_ROOT, "Ondavo.ZIP");
+  DeleteRegTree(SYS_HKEY_CLASSES_ROOT, "Ondavo.REV");
+  DeleteRegTree(SYS_HKEY_CLASSES_ROOT, ".rev");
+  DeleteRegKey(SYS_HKEY_LOCAL_MACHINE,
+               "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ondavo archiver");
+  DeleteRegKey(SYS_HKEY_LOCAL_MACHINE,
+               "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Ondavo.exe");
+  DeleteRegTree(SYS_HKEY_CURRENT_USER, "");
+}
+
+void RunUninstall() {
+  char exePath[1024];
+  SysGetModuleFileName(nullptr, exePath, sizeof(exePath));
+  char folder[1024];
+  CopyText(folder, sizeof(folder), exePath);
+  if (!ExeFolder(folder)) return;
+  SysSetCurrentDirectory(folder);
+  AddSlash(folder);
+
+  if (SysMessageBox(LoadText(StrConfirmUninstall), LoadText(StrUninstallCaption),
+                    SysMbYesNo | SysMbIconQuestion | SysMbSetForeground) != SysIdYes)
+    return;
+
+  SysStream list = SysStreamOpen(ListFileName, "rb");
+  if (!list) {
+    char message[200];
+    FormatText(message, sizeof(message), LoadText(StrCannotOpenList), ListFileName);
+    SysMessageBox(message, LoadText(StrUninstallCaption), SysMbIconError | SysMbSetForeground);
+    return;
+  }
+
+  RemoveIntegration();
+  // The language library is one of the listed files.
+  LanguageLibrary.Free();
+  DeleteHelpIndexFiles();
+
+  // A folder goes only once it is empty, so passes repeat while any item went.
+  while (DeletionPass(list, folder) != 0) SysStreamRewind(list);
+  SysStreamClose(list);
+  SysDeleteFile(ListFileName);
+
+  WriteRemovalScript(exePath);
+}
