@@ -1,0 +1,152 @@
+"""The set-up run's shell side under Wine: links and program groups, the
+uninstall entry and the completion dialog."""
+import os
+import re
+import shutil
+import subprocess
+import time
+
+from harness import expect_equal, expect_text, reg_text
+
+FOLDER = r"C:\Program Files\Ondavo"
+SETUP = "Ondavo Setup"
+SHELL_FOLDERS = r"Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders"
+UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ondavo archiver"
+GROUP_LINKS = {"Ondavo.lnk": "Ondavo.exe", "Ondavo help.lnk": "Ondavo.hlp",
+               "Console ODA manual.lnk": "Oda.txt"}
+
+
+def shell_folder(sc, name, root="HKCU"):
+    dump = sc.reg_dump(r"%s\%s" % (root, SHELL_FOLDERS))
+    match = re.search(r'^"%s"=sz:(.*)$' % re.escape(name), dump, re.M)
+    assert match, "no shell folder %s in\n%s" % (name, dump)
+    return match.group(1).replace("\\\\", "\\")
+
+
+def private_desktop(sc):
+    """Wine links the prefix's desktop to the user's home; the scenario gets a
+    folder of its own so that no link lands outside the prefix."""
+    desktop = sc.unix(shell_folder(sc, "Desktop"))
+    if os.path.islink(desktop):
+        os.unlink(desktop)
+        os.mkdir(desktop)
+
+
+def places(sc):
+    return {
+        "desktop": shell_folder(sc, "Desktop") + r"\Ondavo.lnk",
+        "start menu": shell_folder(sc, "Start Menu") + r"\Ondavo.lnk",
+        "user group": shell_folder(sc, "Programs") + r"\Ondavo",
+        "common group": shell_folder(sc, "Common Programs", "HKLM") + r"\Ondavo",
+    }
+
+
+def lnk(sc, winpath):
+    """Target and description of a link, read by an independent reader."""
+    out = subprocess.run(["lnkinfo", sc.unix(winpath)], capture_output=True, text=True,
+                         check=True).stdout
+    fields = dict(re.findall(r"^\s*(Local path|Description)\s*:\s*(.*?)\s*$", out, re.M))
+    return fields.get("Local path"), fields.get("Description")
+
+
+def store_links(sc, desktop, start_menu, programs):
+    for name, value in (("Desktop", desktop), ("StartMenu", start_menu), ("Programs", programs)):
+        sc.reg_add(r"HKCU\Software\Ondavo\Setup\Links", name, str(value), "REG_DWORD")
+
+
+def given_installation(sc):
+    sc.install(files={"Ondavo.exe": sc.bin("Ondavo.exe")})
+    private_desktop(sc)
+
+
+def test_links_and_groups_follow_the_stored_choices(sc):
+    given_installation(sc)
+    where = places(sc)
+    store_links(sc, 1, 1, 1)
+    expect_equal(0, sc.run("/setup /s").exit_code, "exit code")
+    exe = FOLDER + r"\Ondavo.exe"
+    for place in ("desktop", "start menu"):
+        expect_equal((exe, "Ondavo"), lnk(sc, where[place]), place + " link")
+    for group in ("user group", "common group"):
+        expect_equal(sorted(GROUP_LINKS), sc.listing(where[group]), group)
+        for name, target in GROUP_LINKS.items():
+            expect_equal((FOLDER + "\\" + target, "Ondavo"), lnk(sc, where[group] + "\\" + name),
+                         "%s %s" % (group, name))
+    # The user's group opens in the file manager at the end.
+    sc.wait_window("Ondavo", cls="ExplorerWClass")
+
+    # A second run with the links unticked removes them, and both groups
+    # with whatever the user put there.
+    sc.kill()
+    sc.write(where["user group"] + r"\my notes.txt", "mine")
+    store_links(sc, 0, 0, 0)
+    expect_equal(0, sc.run("/setup /s").exit_code, "exit code of the second run")
+    for place, path in where.items():
+        assert not sc.exists(path), "%s still there: %s" % (place, path)
+    assert sc.windows() == [], "a folder was opened: %s" % sc.windows()
+
+
+def test_uninstall_entry_is_listed_by_the_system(sc):
+    given_installation(sc)
+    expect_equal(0, sc.run("/setup /s").exit_code, "exit code")
+    expect_text(reg_text(r"[%s]" % UNINSTALL, '"DisplayName"=sz:Ondavo archiver',
+                         r'"UninstallString"=sz:"C:\\Program Files\\Ondavo\\uninstall.exe"'),
+                sc.reg_dump(UNINSTALL), "uninstall entry")
+    listed = sc.wine("uninstaller", "--list").stdout.decode("utf-8", "replace")
+    assert "|||Ondavo archiver" in listed, listed
+
+
+def finish_setup_dialog(sc):
+    run = sc.start("/setup")
+    setup = sc.wait_window(SETUP)
+    sc.click(setup, 1)
+    sc.wait_gone(setup)
+    return run, sc.wait_window(SETUP)
+
+
+def starts(sc):
+    path = FOLDER + r"\ondavo-starts.txt"
+    return sc.read(path).decode().splitlines() if sc.exists(path) else []
+
+
+def test_completion_dialog_runs_the_program_and_ends_with_esc(sc):
+    given_installation(sc)
+    run, done = finish_setup_dialog(sc)
+    expect_equal(FOLDER, sc.text(done, 5101), "installation folder shown")
+    expect_equal("Thank you for using Ondavo !", sc.text(done, 5107), "closing line")
+    sc.screenshot("completion-dialog")
+    for presses in (1, 2):
+        sc.click(done, 5102)
+        deadline = time.monotonic() + 20
+        while len(starts(sc)) < presses and time.monotonic() < deadline:
+            time.sleep(0.2)
+        expect_equal(presses, len(starts(sc)), "starts of Ondavo.exe")
+        assert sc.window_info(done)["visible"], "the dialog closed"
+    sc.key(done, "esc")
+    expect_equal(0, run.wait().exit_code, "exit code")
+    sc.wait_window("Ondavo", cls="ExplorerWClass")
+
+
+def test_completion_dialog_close_box_ends_it_like_done(sc):
+    given_installation(sc)
+    store_links(sc, 0, 0, 0)                 # no group, so no folder opens
+    run, done = finish_setup_dialog(sc)
+    sc.close(done)
+    expect_equal(0, run.wait().exit_code, "exit code")
+    expect_equal([], sc.windows(), "windows left")
+
+
+def test_completion_dialog_in_a_folder_with_blanks_starts_the_right_program(sc):
+    # "C:\Program.exe" would be started by an unquoted command line.
+    given_installation(sc)
+    shutil.copy(sc.bin("Ondavo.exe"), sc.unix(r"C:\Program.exe"))
+    store_links(sc, 0, 0, 0)
+    run, done = finish_setup_dialog(sc)
+    sc.click(done, 5102)
+    deadline = time.monotonic() + 20
+    while not starts(sc) and time.monotonic() < deadline:
+        time.sleep(0.2)
+    expect_equal(1, len(starts(sc)), "starts of the installed Ondavo.exe")
+    assert not sc.exists(r"C:\ondavo-starts.txt"), "C:\\Program.exe was started"
+    sc.click(done, 1)
+    expect_equal(0, run.wait().exit_code, "exit code")
