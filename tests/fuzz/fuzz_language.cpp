@@ -42,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     language.Translate(text[0], destination.data(), capacity, type, text[1]);
     if (strlen(destination.data()) >= capacity) __builtin_trap();
   }
-  // Every line's own key, through both searches.
-  for (int i = 0; i < language.LineIndex.Count; ++i) {
+  // Lines' own keys through both searches; a few suffice, as each linear
+  // search may scan the whole section.
+  for (int i = 0; i < language.LineIndex.Count && i < 64; ++i) {
     char key[9];
     memcpy(key, language.Text + language.LineIndex.Items[i], 8);
     key[8] = 0;
