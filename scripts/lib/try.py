@@ -59,6 +59,9 @@ def main():
     sc = harness.Scenario("try", display=os.environ.get("DISPLAY"), keep=True)
     with sc:
         sc.install(FOLDER, demo_files())
+        if interactive:
+            # Let the user's window manager frame the dialogs.
+            sc.reg_add(r"HKCU\Software\Wine\X11 Driver", "Managed", "Y")
         # Start the prefix's services first, so the snapshot holds what they write.
         sc.run("/x")
         sc.wait_idle()
