@@ -44,7 +44,7 @@ def main():
         medians = {}
         if shutil.which("hyperfine"):
             with tempfile.NamedTemporaryFile(suffix=".json") as report:
-                subprocess.run(["hyperfine", "--style", "none", "-N", "--warmup", "3",
+                subprocess.run(["hyperfine", "--style", "none", "-N", "--warmup", "5",
                                 "--runs", str(args.runs), "--export-json", report.name,
                                 *commands.values()],
                                env=sc.env, cwd=cwd, check=True, stdout=subprocess.DEVNULL)
