@@ -216,9 +216,11 @@ const char* LanguageResources::FindSorted(const char* key) const {
 const char* LanguageResources::FindLinear(const char* key) const {
   if (!Text) return nullptr;
   const char* p = Text;
-  while (*p) {
+  const char* end = Text + TextSize;  // the section holds no zero before its end
+  while (p < end) {
     if (CompareKey(key, p) == 0 && p[KeyLength] == '=' && p[KeyLength + 1] == '"') return p;
-    while (*p && *p != LineEnd) ++p;
+    p = (const char*)memchr(p, LineEnd, (size_t)(end - p));
+    if (!p) return nullptr;
     while (*p == LineEnd) ++p;
   }
   return nullptr;
