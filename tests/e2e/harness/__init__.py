@@ -33,7 +33,7 @@ VERSIONS = ("win95", "win98", "winme", "nt40", "win2k", "winxp")
 SCREEN = "1024x768x24"
 
 # Bump when the template recipe below changes; the template is made again.
-TEMPLATE_RECIPE = "3"
+TEMPLATE_RECIPE = "4"
 TEMPLATE_SETTINGS = [
     # Wine draws the windows' frames and captions itself: there is no window
     # manager on the test display.
@@ -148,6 +148,18 @@ def _template_inputs():
     return "recipe %s\n%s\n%s\n" % (TEMPLATE_RECIPE, version, settings)
 
 
+def _private_user_folders(prefix):
+    """Wine links the user's Desktop, Documents and the like to the Unix home
+    folder; a test prefix gets folders of its own, so that no link or file a
+    scenario makes lands outside it."""
+    users = Path(prefix) / "drive_c" / "users"
+    for user in users.iterdir() if users.is_dir() else ():
+        for entry in user.iterdir():
+            if entry.is_symlink():
+                entry.unlink()
+                entry.mkdir()
+
+
 def ensure_template():
     """Makes the template prefix once; later calls reuse it while the Wine
     version and the recipe are unchanged. Safe to call from parallel tests."""
@@ -173,6 +185,7 @@ def ensure_template():
                            env=env, check=True, timeout=120,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         subprocess.run(["wineserver", "-w"], env=env, timeout=600)
+        _private_user_folders(building)
         building.rename(TEMPLATE)
         TEMPLATE_STAMP.write_text(inputs)
         log("template ready in %.1f s" % (time.monotonic() - started))

@@ -23,15 +23,6 @@ def shell_folder(sc, name, root="HKCU"):
     return match.group(1).replace("\\\\", "\\")
 
 
-def private_desktop(sc):
-    """Wine links the prefix's desktop to the user's home; the scenario gets a
-    folder of its own so that no link lands outside the prefix."""
-    desktop = sc.unix(shell_folder(sc, "Desktop"))
-    if os.path.islink(desktop):
-        os.unlink(desktop)
-        os.mkdir(desktop)
-
-
 def places(sc):
     return {
         "desktop": shell_folder(sc, "Desktop") + r"\Ondavo.lnk",
@@ -56,7 +47,8 @@ def store_links(sc, desktop, start_menu, programs):
 
 def given_installation(sc):
     sc.install(files={"Ondavo.exe": sc.bin("Ondavo.exe")})
-    private_desktop(sc)
+    # The prefix's desktop is a folder of its own, not the user's home.
+    assert not os.path.islink(sc.unix(shell_folder(sc, "Desktop")))
 
 
 def test_links_and_groups_follow_the_stored_choices(sc):
