@@ -1,0 +1,74 @@
+// The list file is outside input: whatever its bytes, reading it must stay
+// within its buffers, and no entry it holds may form a path that leaves the
+// installation folder.
+//
+// Input: the first byte picks the code page (single or double byte) and the
+// folder's length; the rest is the list file.
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Helpers.h"
+#include "platform/memory/MemoryMachine.h"
+#include "uninstall/ListFile.h"
+
+namespace {
+
+bool IsLead(uint8_t c) { return LeadByteTable.Flags[c] != 0; }
+
+// Whether the path, resolved component by component as the system does,
+// ever climbs above the point where it starts.
+bool Climbs(const char* entry) {
+  if (entry[0] == '\\' || entry[0] == '/') return true;
+  int depth = 0;
+  std::string component;
+  for (const char* p = entry;; ++p) {
+    uint8_t c = (uint8_t)*p;
+    if (c == 0 || c == '\\' || c == '/') {
+      if (component == "..") --depth;
+      else if (!component.empty() && component != ".") ++depth;
+      if (depth < 0) return true;
+      component.clear();
+      if (c == 0) return false;
+      continue;
+    }
+    if (c == ':') return true;
+    component += (char)c;
+    if (IsLead(c) && p[1]) component += *++p;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  mem::Reset();
+  if (data[0] & 1) mem::SetCodePage(2, {0x81, 0x82, 0x88, 0x95, 0x9F, 0xE0, 0xEA});
+  InitLeadByteTable(&LeadByteTable);
+  static const size_t FolderLengths[] = {3, 24, 500, 1000, 1022, 1023};
+  size_t folderLength = FolderLengths[(data[0] >> 1) % 6];
+  std::string folder = "C:\\" + std::string(folderLength - 3, 'f');
+  if (folder.size() > 3) folder[folder.size() - 1] = '\\';
+
+  mem::AddFile("C:\\list.lst", std::string((const char*)data + 1, size - 1));
+  SysStream list = SysStreamOpen("C:\\list.lst", "rb");
+  std::vector<char> line(ListLineSize);
+  std::vector<char> path(1024);
+  while (ReadListEntry(list, line.data())) {
+    size_t length = strlen(line.data());
+    if (length == 0 || length >= ListLineSize) __builtin_trap();
+    char last = line[length - 1];
+    if (last == ' ' || last == '\t' || last == '\r' || last == '\n') __builtin_trap();
+    // The entry alone on the heap, so that a read past its end is caught.
+    std::vector<char> entry(line.data(), line.data() + length + 1);
+    if (!FormItemPath(path.data(), path.size(), folder.c_str(), entry.data())) continue;
+    if (Climbs(entry.data())) __builtin_trap();
+    if (strlen(path.data()) != folder.size() + length) __builtin_trap();
+    if (memcmp(path.data(), folder.data(), folder.size()) != 0) __builtin_trap();
+  }
+  SysStreamClose(list);
+  return 0;
+}
