@@ -1,0 +1,275 @@
+"""The removal run under Wine: the question, the integration undone, the
+listed items deleted, and the self-removal script taking the executable and
+the installation folder with it once the process has ended."""
+import re
+import subprocess
+import time
+
+from harness import HarnessError, expect_equal, expect_text, reg_text
+
+FOLDER = r"C:\Program Files\Ondavo"
+EXE = FOLDER + r"\uninstall.exe"
+CAPTION = "Uninstall Ondavo"
+QUESTION = "Continue with uninstall Ondavo"
+YES, NO, OK = 6, 7, 1
+CLSID = "{7C3A51E2-46B9-4F0D-8E27-93D1A6C40B58}"
+WINDOWS = r"HKLM\Software\Microsoft\Windows\CurrentVersion"
+UNINSTALL_KEY = WINDOWS + r"\Uninstall\Ondavo archiver"
+SHELL_FOLDERS = r"Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders"
+OUTSIDE = r"C:\Program Files\Shared\keep.txt"
+
+# Another program owned ".zip", with a content type, before the set-up.
+PRIOR_STATE = r'''
+[HKEY_CLASSES_ROOT\.zip]
+@="OtherZip.Archive"
+"Content Type"="application/x-zip-compressed"
+'''
+
+# What the installer copied, and its list: folders before their contents,
+# CR LF line ends, and one entry that names a file outside the folder.
+FILES = {
+    "odaext.dll": b"MZ stand-in library",
+    "ondavo.hlp": b"help",
+    "license.txt": "licence\r\n",
+    "docs\\": None,
+    "docs\\manual.txt": "manual\r\n",
+    "docs\\examples\\": None,
+    "docs\\examples\\sample.oda": b"Oda!",
+    "lang\\": None,
+    "lang\\readme.txt": "languages\r\n",
+}
+LIST = "".join(entry + "\r\n" for entry in (
+    "docs", "docs\\examples", "lang", "Ondavo.exe", "odaext.dll", "ondavo.hlp", "license.txt",
+    "docs\\manual.txt", "docs\\examples\\sample.oda", "lang\\readme.txt", "odanew.dat",
+    "zipnew.dat", "..\\Shared\\keep.txt"))
+
+# Everything the set-up may have written, for before-and-after comparisons.
+WATCHED_KEYS = (r"HKCU\Software\Ondavo", r"HKCR\.zip", r"HKCR\.oda", r"HKCR\.rev", r"HKCR\.o00",
+                r"HKCR\Ondavo", r"HKCR\Ondavo.ZIP", r"HKCR\Ondavo.REV", r"HKCR\CLSID\%s" % CLSID,
+                r"HKCR\*\shellex", r"HKCR\Folder\shellex", r"HKCR\Directory\shellex",
+                WINDOWS + r"\App Paths", WINDOWS + r"\Uninstall",
+                WINDOWS + r"\Shell Extensions\Approved")
+
+
+def shell_folder(sc, name, root="HKCU"):
+    dump = sc.reg_dump(r"%s\%s" % (root, SHELL_FOLDERS))
+    match = re.search(r'^"%s"=sz:(.*)$' % re.escape(name), dump, re.M)
+    assert match, "no shell folder %s in\n%s" % (name, dump)
+    return match.group(1).replace("\\\\", "\\")
+
+
+def link_places(sc):
+    return {
+        "desktop link": shell_folder(sc, "Desktop") + r"\Ondavo.lnk",
+        "start menu link": shell_folder(sc, "Start Menu") + r"\Ondavo.lnk",
+        "user group": shell_folder(sc, "Programs") + r"\Ondavo",
+        "common group": shell_folder(sc, "Common Programs", "HKLM") + r"\Ondavo",
+    }
+
+
+def temp_folder(sc):
+    """The temporary folder GetTempPathA gives (without its backslash)."""
+    dump = sc.reg_dump(r"HKCU\Environment")
+    match = re.search(r'^"TEMP"=sz:(.*)$', dump, re.M)
+    assert match, dump
+    return match.group(1).replace("\\\\", "\\")
+
+
+def given_installed_product(sc, version=None):
+    """The installation after a silent set-up with every link, from a prefix
+    where ".zip" pointed at another program."""
+    if version:
+        sc.set_windows_version(version)
+    sc.install(files=dict(FILES, **{"Ondavo.exe": sc.bin("Ondavo.exe"), "Uninstall.lst": LIST}))
+    sc.write(OUTSIDE, "not the product's\r\n")
+    sc.reg_import(PRIOR_STATE)
+    for name in ("Desktop", "StartMenu", "Programs"):
+        sc.reg_add(r"HKCU\Software\Ondavo\Setup\Links", name, "1", "REG_DWORD")
+    expect_equal(0, sc.run("/setup /s").exit_code, "exit code of the set-up")
+    sc.kill()  # the program group's folder window
+    for place, path in link_places(sc).items():
+        # The 9x family has no all-users group.
+        if place != "common group" or version != "win98":
+            assert sc.exists(path), "the set-up made no %s" % place
+    assert "Ondavo.ZIP" in sc.reg_dump(r"HKCR\.zip")
+
+
+def snapshot(sc):
+    """The registry the set-up touched, the folders and the links."""
+    places = link_places(sc)
+    return {"registry": sc.reg_dump(*WATCHED_KEYS),
+            "program files": sc.listing(r"C:\Program Files"),
+            "links": {place: sc.exists(path) for place, path in places.items()},
+            "groups": [sc.listing(places["user group"]), sc.listing(places["common group"])]}
+
+
+def expect_unchanged(before, after):
+    expect_text(before["registry"], after["registry"], "registry")
+    for part in ("program files", "links", "groups"):
+        expect_equal(before[part], after[part], part)
+
+
+def uninstall_command(sc):
+    dump = sc.reg_dump(UNINSTALL_KEY)
+    match = re.search(r'^"UninstallString"=sz:(.*)$', dump, re.M)
+    assert match, dump
+    command = match.group(1).replace("\\\\", "\\")
+    expect_equal('"%s"' % EXE, command, "the uninstall entry's command")
+    return command
+
+
+def answer_question(sc, answer):
+    box = sc.wait_window(CAPTION)
+    expect_text(QUESTION, sc.message_box_text(box), "question")
+    buttons = [(c["id"], c["text"]) for c in sc.controls(box) if c["class"] == "Button"]
+    expect_equal([(YES, "&Yes"), (NO, "&No")], buttons, "buttons of the question")
+    sc.click(box, answer)
+
+
+def start_removal(sc):
+    """Starts the uninstall entry's command, as the list of installed software does."""
+    return sc.start_command(uninstall_command(sc), cwd=r"C:\windows")
+
+
+def expect_integration_removed(sc):
+    for key in (r"HKCU\Software\Ondavo", r"HKCR\Ondavo", r"HKCR\Ondavo.ZIP", r"HKCR\Ondavo.REV",
+                r"HKCR\.rev", r"HKCR\.oda", r"HKCR\.o00", r"HKCR\CLSID\%s" % CLSID,
+                WINDOWS + r"\App Paths\Ondavo.exe", UNINSTALL_KEY):
+        expect_text("", sc.reg_dump(key), key)
+    zip_key = sc.reg_dump(r"HKCR\.zip").splitlines()
+    expect_equal([r"[HKCR\.zip]", "@=sz:OtherZip.Archive",
+                  '"Content Type"=sz:application/x-zip-compressed'], zip_key[:3], ".zip restored")
+    # Only the new-file key stays: emptied, or with the template bytes that a
+    # take-over on the 9x family writes and a restore leaves.
+    assert all(line == r"[HKCR\.zip\ShellNew]" or line.startswith('"Data"=hex:')
+               for line in zip_key[3:]), zip_key
+    for place, path in link_places(sc).items():
+        assert not sc.exists(path), "%s still there: %s" % (place, path)
+    expect_equal(b"not the product's\r\n", sc.read(OUTSIDE), "the file outside the folder")
+
+
+# ---- the question ------------------------------------------------------------------------
+
+def test_no_through_wines_uninstaller_changes_nothing(sc):
+    given_installed_product(sc)
+    before = snapshot(sc)
+    uninstaller = sc.start_command('uninstaller --remove "Ondavo archiver"')
+    answer_question(sc, NO)
+    uninstaller.wait(30)
+    sc.wait_idle()
+    expect_unchanged(before, snapshot(sc))
+
+
+def test_yes_removes_everything_and_the_script_removes_the_rest(sc):
+    given_installed_product(sc)
+    temp = temp_folder(sc)
+    removal = start_removal(sc)
+    answer_question(sc, YES)
+    expect_equal(0, removal.wait(60).exit_code, "exit code")
+    sc.wait_idle()
+
+    expect_equal(None, sc.listing(FOLDER), "the installation folder")
+    assert not sc.exists(temp + r"\Uninstall_Oda.Bat"), "the script is left"
+    expect_integration_removed(sc)
+    assert sc.windows() == [], sc.windows()
+
+
+# ---- the early stop ------------------------------------------------------------------------
+
+def test_missing_list_is_reported_and_changes_nothing(sc):
+    given_installed_product(sc)
+    sc.unix(FOLDER + r"\Uninstall.lst").unlink()
+    before = snapshot(sc)
+    removal = start_removal(sc)
+    answer_question(sc, YES)
+    box = sc.wait_window(CAPTION)
+    expect_text("Cannot open list file Uninstall.lst", sc.message_box_text(box), "error")
+    sc.screenshot("missing-list")
+    sc.click(box, OK)
+    expect_equal(0, removal.wait(30).exit_code, "exit code")
+    sc.wait_idle()
+    expect_unchanged(before, snapshot(sc))
+
+
+# ---- items that cannot be deleted ------------------------------------------------------------
+
+def hold(sc, seconds, *paths):
+    """Another process holds the files open for a while."""
+    ready = r"C:\held.txt"
+    holder = r"C:\tools\holdfile.exe"
+    sc.write(holder, sc.bin("holdfile.exe"))
+    sc.start_command('"%s" %d %s %s' % (holder, seconds, ready,
+                                       " ".join('"%s"' % p for p in paths)))
+    deadline = time.monotonic() + 30
+    while not sc.exists(ready):
+        if time.monotonic() > deadline:
+            raise HarnessError("holdfile did not start")
+        time.sleep(0.2)
+    time.sleep(0.2)
+    expect_equal(b"held", sc.read(ready), "holdfile")
+
+
+def test_a_held_file_keeps_the_folder_and_the_rest_goes(sc):
+    given_installed_product(sc)
+    hold(sc, 15, FOLDER + r"\docs\manual.txt")
+    removal = start_removal(sc)
+    answer_question(sc, YES)
+    expect_equal(0, removal.wait(60).exit_code, "exit code")
+    sc.wait_idle(90)
+
+    expect_equal(["docs\\", "docs\\manual.txt"], sc.listing(FOLDER), "what stays")
+    expect_integration_removed(sc)
+    assert sc.windows() == [], sc.windows()
+
+
+def test_a_held_executable_brings_the_warning(sc):
+    given_installed_product(sc)
+    temp = temp_folder(sc)
+    hold(sc, 25, EXE)
+    removal = start_removal(sc)
+    answer_question(sc, YES)
+    expect_equal(0, removal.wait(60).exit_code, "exit code")
+
+    box = sc.wait_window(CAPTION, timeout=40)
+    expect_text("Uninstall completed\nYou should delete %s manually" % EXE,
+                sc.message_box_text(box), "warning")
+    sc.screenshot("warning")
+    sc.click(box, OK)
+    sc.wait_idle(90)
+
+    expect_equal(["uninstall.exe"], sc.listing(FOLDER), "what stays")
+    assert not sc.exists(temp + r"\Uninstall_Oda.Bat"), "the script is left"
+    expect_integration_removed(sc)
+
+
+# ---- the 9x family ------------------------------------------------------------------------------
+
+def test_posing_as_win98_the_script_starts_the_exe_through_start(sc):
+    # Wine's start takes the first quoted argument for a window title, as
+    # NT's does, so under Wine the first line starts an idle interpreter and
+    # the script waits there for ever; on the 9x family it runs the exe.
+    given_installed_product(sc, "win98")
+    temp = temp_folder(sc)
+    removal = start_removal(sc)
+    answer_question(sc, YES)
+    expect_equal(0, removal.wait(60).exit_code, "exit code")
+
+    script = temp + r"\Uninstall_Oda.Bat"
+    deadline = time.monotonic() + 20
+    while not sc.exists(script) and time.monotonic() < deadline:
+        time.sleep(0.2)
+    tries = 'del "{e}"\r\nrd "{f}"\r\nif not exist "{e}" goto done\r\n'.format(e=EXE, f=FOLDER)
+    expected = ('start /wait "{e}" /wait\r\n'.format(e=EXE) + tries * 5
+                + ':done\r\nif exist "{e}" "{e}" /warning\r\ndel "{s}"'.format(e=EXE, s=script))
+    expect_text(expected, sc.read(script).decode("cp1252"), "script")
+    expect_equal(expected.encode("cp1252"), sc.read(script), "script bytes")
+
+    # The interpreter is still waiting at its first line.
+    try:
+        subprocess.run(["wineserver", "-w"], env=sc.env, timeout=5)
+        raise AssertionError("every process ended: the interpreter did not wait")
+    except subprocess.TimeoutExpired:
+        pass
+    expect_equal(["uninstall.exe"], sc.listing(FOLDER), "what the run left for the script")
+    expect_integration_removed(sc)
+    sc.kill()
