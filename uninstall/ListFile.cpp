@@ -13,8 +13,17 @@ bool ReadListEntry(SysStream list, char* line) {
 
 namespace {
 
+// The system drops trailing dots and blanks from a path component, so ".. "
+// and "..." climb like ".."; no legitimate name is only dots and blanks.
 bool IsParentComponent(const char* start, const char* end) {
-  return end - start == 2 && start[0] == '.' && start[1] == '.';
+  int dots = 0;
+  for (const char* p = start; p < end; ++p) {
+    if (*p == '.')
+      ++dots;
+    else if (*p != ' ')
+      return false;
+  }
+  return dots >= 2;
 }
 
 }  // namespace

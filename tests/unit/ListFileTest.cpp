@@ -48,14 +48,16 @@ TEST_F(ListFileTest, LinesBecomeEntries) {
 
 TEST_F(ListFileTest, OnlyEntriesInsideTheFolderAreContained) {
   const char* contained[] = {"a.txt", "sub\\b.txt", "sub/b.txt", " a", "..a", "a..", "a..b\\c",
-                             "sub\\...\\x", ".", ".\\a", "sub\\.", "x\\a b\\..c"};
+                             ".", ".\\a", "sub\\.", "x\\a b\\..c"};
   for (const char* entry : contained) EXPECT_TRUE(IsContainedEntry(entry)) << entry;
   const char* escaping[] = {"..",          "..\\x",        "../x",
                             "sub\\..",     "sub/..",       "sub\\..\\..\\x",
                             "sub/../x",    "sub\\..\\",    "\\x",
                             "/x",          "\\\\server\\share\\x", "C:\\x",
                             "C:x",         "c:",           "sub\\d:\\x",
-                            "x:y",         "\\",           "\\\\?\\C:\\x"};
+                            "x:y",         "\\",           "\\\\?\\C:\\x",
+                            ".. \\x",      "...\\x",       "sub\\. .\\y",
+                            "sub\\... \\y"};  // 9x reads "..." as the folder two levels up
   for (const char* entry : escaping) EXPECT_FALSE(IsContainedEntry(entry)) << entry;
 }
 
