@@ -120,23 +120,23 @@ BOOL CALLBACK CollectTop(HWND hwnd, LPARAM param) {
   return TRUE;
 }
 
-// A window spec is a caption, or "#" and a handle in hex.
-HWND FindTop(const std::wstring& spec, const std::wstring& className) {
-  if (spec.size() > 1 && spec[0] == L'#') {
-    HWND hwnd = (HWND)(ULONG_PTR)wcstoul(spec.c_str() + 1, nullptr, 16);
+// A window is named by its caption, or by "#" and its handle in hex.
+HWND FindTop(const std::wstring& name, const std::wstring& className) {
+  if (name.size() > 1 && name[0] == L'#') {
+    HWND hwnd = (HWND)(ULONG_PTR)wcstoul(name.c_str() + 1, nullptr, 16);
     return IsWindow(hwnd) ? hwnd : nullptr;
   }
   Search search;
-  search.caption = spec;
+  search.caption = name;
   search.className = className;
   EnumWindows(CollectTop, (LPARAM)&search);
   return search.found.empty() ? nullptr : search.found.front();
 }
 
-HWND WaitTop(const std::wstring& spec, const std::wstring& className, DWORD timeout) {
+HWND WaitTop(const std::wstring& name, const std::wstring& className, DWORD timeout) {
   DWORD start = GetTickCount();
   for (;;) {
-    HWND hwnd = FindTop(spec, className);
+    HWND hwnd = FindTop(name, className);
     if (hwnd) return hwnd;
     if (GetTickCount() - start >= timeout) return nullptr;
     Sleep(50);
@@ -176,8 +176,8 @@ bool ParseArgs(const std::vector<std::wstring>& in, Args* out) {
   return true;
 }
 
-int Fail(const char* what, const std::wstring& spec) {
-  printf("error: %s: %s\n", what, Utf8(spec).c_str());
+int Fail(const char* what, const std::wstring& name) {
+  printf("error: %s: %s\n", what, Utf8(name).c_str());
   return 1;
 }
 
