@@ -44,6 +44,36 @@ TEMPLATE_SETTINGS = [
 ]
 
 
+SHELL_FOLDERS = r"Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders"
+
+
+def _unescape(text):
+    """The helper's sz text back to the stored string."""
+    out, i = [], 0
+    simple = {"\\": "\\", "n": "\n", "r": "\r", "t": "\t"}
+    while i < len(text):
+        if text[i] == "\\" and i + 1 < len(text) and text[i + 1] in simple:
+            out.append(simple[text[i + 1]])
+            i += 2
+        elif text.startswith("\\x", i) and i + 4 <= len(text):
+            out.append(chr(int(text[i + 2:i + 4], 16)))
+            i += 4
+        else:
+            out.append(text[i])
+            i += 1
+    return "".join(out)
+
+
+def link_places(sc):
+    """Where the set-up puts its links and program groups in sc's prefix."""
+    return {
+        "desktop link": sc.shell_folder("Desktop") + r"\Ondavo.lnk",
+        "start menu link": sc.shell_folder("Start Menu") + r"\Ondavo.lnk",
+        "user group": sc.shell_folder("Programs") + r"\Ondavo",
+        "common group": sc.shell_folder("Common Programs", common=True) + r"\Ondavo",
+    }
+
+
 class HarnessError(AssertionError):
     """A scenario failed: a wait or a run timed out, a helper reported an error."""
 
@@ -631,6 +661,29 @@ class Scenario:
         each followed by its values as name=type:data, default value as @;
         a missing key prints nothing."""
         return self.auto("regdump", *keys)
+
+    def reg_string(self, key, name=None):
+        """A string value as stored (name None: the default value), or None
+        when the key or the value is missing."""
+        label = "@" if name is None else '"%s"' % name
+        headers = 0
+        for line in self.reg_dump(key).splitlines():
+            if line.startswith("["):
+                headers += 1
+                if headers > 1:
+                    break  # the key's own values come before its subkeys
+            elif line.startswith(label + "=sz:"):
+                return _unescape(line[len(label) + 4:])
+        return None
+
+    def shell_folder(self, name, common=False):
+        """A folder of the shell as Wine records it, such as "Desktop" or,
+        with common, the all-users "Common Programs"."""
+        root = "HKLM" if common else "HKCU"
+        path = self.reg_string(root + "\\" + SHELL_FOLDERS, name)
+        if path is None:
+            raise HarnessError("no shell folder %s" % name)
+        return path
 
     # -- screenshots ------------------------------------------------------------------------------
 

@@ -46,6 +46,13 @@ def test_registry_dump_is_sorted_typed_text(sc):
         r'"Zeta"=sz:last',
     )
     expect_text(expected, sc.reg_dump(r"HKCU\Software\Harness"), "dump")
+    # One string value read back as stored; a subkey's value is not the key's.
+    beta = r"HKCU\Software\Harness\beta"
+    expect_equal('first "quoted" C:\\path', sc.reg_string(beta, "alpha"), "alpha")
+    expect_equal("default", sc.reg_string(beta), "default value")
+    expect_equal(None, sc.reg_string(beta, "Missing"), "missing value")
+    expect_equal(None, sc.reg_string(r"HKCU\Software\Harness\Alpha", "Empty"), "subkey's value")
+    expect_equal("", sc.reg_string(r"HKCU\Software\Harness\Alpha\child", "Empty"), "empty")
     # Long root names, a trailing backslash and a missing key.
     expect_text(expected, sc.reg_dump("HKEY_CURRENT_USER\\Software\\Harness\\",
                                       r"HKCU\Software\NoSuchKey"), "dump by long name")

@@ -6,30 +6,13 @@ import shutil
 import subprocess
 import time
 
-from harness import expect_equal, expect_text, reg_text
+from harness import expect_equal, expect_text, link_places, reg_text
 
 FOLDER = r"C:\Program Files\Ondavo"
 SETUP = "Ondavo Setup"
-SHELL_FOLDERS = r"Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders"
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ondavo archiver"
 GROUP_LINKS = {"Ondavo.lnk": "Ondavo.exe", "Ondavo help.lnk": "Ondavo.hlp",
                "Console ODA manual.lnk": "Oda.txt"}
-
-
-def shell_folder(sc, name, root="HKCU"):
-    dump = sc.reg_dump(r"%s\%s" % (root, SHELL_FOLDERS))
-    match = re.search(r'^"%s"=sz:(.*)$' % re.escape(name), dump, re.M)
-    assert match, "no shell folder %s in\n%s" % (name, dump)
-    return match.group(1).replace("\\\\", "\\")
-
-
-def places(sc):
-    return {
-        "desktop": shell_folder(sc, "Desktop") + r"\Ondavo.lnk",
-        "start menu": shell_folder(sc, "Start Menu") + r"\Ondavo.lnk",
-        "user group": shell_folder(sc, "Programs") + r"\Ondavo",
-        "common group": shell_folder(sc, "Common Programs", "HKLM") + r"\Ondavo",
-    }
 
 
 def lnk(sc, winpath):
@@ -48,17 +31,17 @@ def store_links(sc, desktop, start_menu, programs):
 def given_installation(sc):
     sc.install(files={"Ondavo.exe": sc.bin("Ondavo.exe")})
     # The prefix's desktop is a folder of its own, not the user's home.
-    assert not os.path.islink(sc.unix(shell_folder(sc, "Desktop")))
+    assert not os.path.islink(sc.unix(sc.shell_folder("Desktop")))
 
 
 def test_links_and_groups_follow_the_stored_choices(sc):
     given_installation(sc)
-    where = places(sc)
+    where = link_places(sc)
     store_links(sc, 1, 1, 1)
     expect_equal(0, sc.run("/setup /s").exit_code, "exit code")
     exe = FOLDER + r"\Ondavo.exe"
-    for place in ("desktop", "start menu"):
-        expect_equal((exe, "Ondavo"), lnk(sc, where[place]), place + " link")
+    for place in ("desktop link", "start menu link"):
+        expect_equal((exe, "Ondavo"), lnk(sc, where[place]), place)
     for group in ("user group", "common group"):
         expect_equal(sorted(GROUP_LINKS), sc.listing(where[group]), group)
         for name, target in GROUP_LINKS.items():

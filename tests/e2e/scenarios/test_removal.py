@@ -1,11 +1,10 @@
 """The removal run under Wine: the question, the integration undone, the
 listed items deleted, and the self-removal script taking the executable and
 the installation folder with it once the process has ended."""
-import re
 import subprocess
 import time
 
-from harness import HarnessError, expect_equal, expect_text, reg_text
+from harness import HarnessError, expect_equal, expect_text, link_places, reg_text
 
 FOLDER = r"C:\Program Files\Ondavo"
 EXE = FOLDER + r"\uninstall.exe"
@@ -15,7 +14,6 @@ YES, NO, OK = 6, 7, 1
 CLSID = "{7C3A51E2-46B9-4F0D-8E27-93D1A6C40B58}"
 WINDOWS = r"HKLM\Software\Microsoft\Windows\CurrentVersion"
 UNINSTALL_KEY = WINDOWS + r"\Uninstall\Ondavo archiver"
-SHELL_FOLDERS = r"Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders"
 OUTSIDE = r"C:\Program Files\Shared\keep.txt"
 
 # Another program owned ".zip", with a content type, before the set-up.
@@ -51,28 +49,11 @@ WATCHED_KEYS = (r"HKCU\Software\Ondavo", r"HKCR\.zip", r"HKCR\.oda", r"HKCR\.rev
                 WINDOWS + r"\Shell Extensions\Approved")
 
 
-def shell_folder(sc, name, root="HKCU"):
-    dump = sc.reg_dump(r"%s\%s" % (root, SHELL_FOLDERS))
-    match = re.search(r'^"%s"=sz:(.*)$' % re.escape(name), dump, re.M)
-    assert match, "no shell folder %s in\n%s" % (name, dump)
-    return match.group(1).replace("\\\\", "\\")
-
-
-def link_places(sc):
-    return {
-        "desktop link": shell_folder(sc, "Desktop") + r"\Ondavo.lnk",
-        "start menu link": shell_folder(sc, "Start Menu") + r"\Ondavo.lnk",
-        "user group": shell_folder(sc, "Programs") + r"\Ondavo",
-        "common group": shell_folder(sc, "Common Programs", "HKLM") + r"\Ondavo",
-    }
-
-
 def temp_folder(sc):
     """The temporary folder GetTempPathA gives (without its backslash)."""
-    dump = sc.reg_dump(r"HKCU\Environment")
-    match = re.search(r'^"TEMP"=sz:(.*)$', dump, re.M)
-    assert match, dump
-    return match.group(1).replace("\\\\", "\\")
+    folder = sc.reg_string(r"HKCU\Environment", "TEMP")
+    assert folder, sc.reg_dump(r"HKCU\Environment")
+    return folder
 
 
 def given_installed_product(sc, version=None):
@@ -110,10 +91,7 @@ def expect_unchanged(before, after):
 
 
 def uninstall_command(sc):
-    dump = sc.reg_dump(UNINSTALL_KEY)
-    match = re.search(r'^"UninstallString"=sz:(.*)$', dump, re.M)
-    assert match, dump
-    command = match.group(1).replace("\\\\", "\\")
+    command = sc.reg_string(UNINSTALL_KEY, "UninstallString")
     expect_equal('"%s"' % EXE, command, "the uninstall entry's command")
     return command
 
