@@ -1,7 +1,12 @@
 #include "app/RunMode.h"
 
+#include <string.h>
+
 #include "localisation/ExtResource.h"
+#include "platform/Helpers.h"
+#include "platform/System.h"
 #include "platform/Text.h"
+#include "uninstall/Uninstall.h"
 
 namespace {
 
@@ -21,6 +26,20 @@ bool EqualsNoCase(const char* text, const char* word) {
   return text[i] == 0;
 }
 
+struct Switch {
+  const char* Text;  // compared over its whole length; whatever follows is ignored
+  RunMode Mode;
+};
+
+// No switch begins with another, so one applies at most.
+const Switch Switches[] = {
+    {"/setup", RunSetup},
+    {"/wait", RunWait},
+    {"/warning", RunWarning},
+    {"/uninstall", RunUninstallSwitch},
+    {"/modify", RunModify},
+};
+
 }  // namespace
 
 RunMode ChooseRunMode(const char* tail, bool* silent) {
@@ -37,12 +56,24 @@ RunMode ChooseRunMode(const char* tail, bool* silent) {
     chosen = first;
   }
   if (!chosen) return RunRemoval;
-  // Each test stands on its own; the prefixes differ early, so one applies at most.
   RunMode mode = RunNothing;
-  if (StartsWith(chosen, "/setup", 6)) mode = RunSetup;
-  if (StartsWith(chosen, "/wait", 5)) mode = RunWait;
-  if (StartsWith(chosen, "/warning", 8)) mode = RunWarning;
+  for (const Switch& known : Switches)
+    if (StartsWith(chosen, known.Text, strlen(known.Text))) mode = known.Mode;
   return mode;
+}
+
+uint32_t RunRemovalMode(bool withExitCode, bool quiet) {
+  RemovalOutcome outcome = RunUninstall(quiet);
+  if (outcome == RemovalScriptStarted || (!withExitCode && outcome == RemovalScriptNotStarted))
+    SysExitProcess(0);
+  if (!withExitCode) return 0;
+  return outcome == RemovalNothingChanged ? 1 : 2;
+}
+
+bool EnterExeFolder() {
+  char folder[1024];
+  uint32_t n = SysGetModuleFileName(nullptr, folder, sizeof(folder));
+  return n > 0 && n < sizeof(folder) - 1 && CutToFolder(folder) && SysSetCurrentDirectory(folder);
 }
 
 void ComposeWarning(char* message, size_t size, const char* exePath) {

@@ -1,13 +1,32 @@
-// Reading the command line's switches, and the texts of the auxiliary runs.
+// Reading the command line's switches, the removal run's exit code, and the
+// texts of the auxiliary runs.
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
-enum RunMode { RunRemoval, RunSetup, RunWait, RunWarning, RunNothing };
+enum RunMode {
+  RunRemoval,          // no switch: the removal, exit code 0 whatever happens
+  RunSetup,            // "/setup"
+  RunWait,             // "/wait"
+  RunWarning,          // "/warning"
+  RunNothing,          // any other switch
+  RunUninstallSwitch,  // "/uninstall": the removal, its outcome in the exit code
+  RunModify,           // "/modify": the set-up, in the executable's folder
+};
 
 // tail: the command line less the program's name. Sets *silent when the last
 // switch is exactly "/s".
 RunMode ChooseRunMode(const char* tail, bool* silent);
+
+// The removal run. When its script has started the process ends here with 0,
+// since the script waits for that. Otherwise returns the exit code: for
+// "/uninstall" (withExitCode) 1 when nothing changed and 2 when the script
+// could not be written or started; without a switch always 0.
+uint32_t RunRemovalMode(bool withExitCode, bool quiet);
+
+// Makes the executable's folder the current folder, as the set-up expects.
+bool EnterExeFolder();
 
 // The "/warning" message: string 5105, a line feed, then string 5106 with the
 // executable's path. Cut to fit its buffer.

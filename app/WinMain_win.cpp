@@ -9,7 +9,6 @@
 #include "localisation/ExtResource.h"
 #include "localisation/LanguageResources.h"
 #include "setup/SetupDialog_win.h"
-#include "uninstall/Uninstall.h"
 
 HICON AppIcon = nullptr;
 HFONT BoldFont = nullptr;
@@ -52,12 +51,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR tail, int) {
   bool silent = false;
   RunMode mode = ChooseRunMode(tail ? tail : "", &silent);
   if (silent) SilentSetup = 1;
+  uint32_t exitCode = 0;
   switch (mode) {
     case RunRemoval:
-      RunUninstall();
+      RunRemovalMode(false, false);
+      break;
+    case RunUninstallSwitch:
+      exitCode = RunRemovalMode(true, silent);
       break;
     case RunSetup:
       RunSetupDialogs();
+      break;
+    case RunModify:
+      // Started from the list of installed software, in any folder.
+      if (EnterExeFolder()) RunSetupDialogs();
       break;
     case RunWait:
       Sleep(2000);
@@ -72,5 +79,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR tail, int) {
   if (richEdit) FreeLibrary(richEdit);
   OleUninitialize();
   DeleteObject(BoldFont);
-  return 0;
+  return (int)exitCode;
 }

@@ -103,3 +103,23 @@ bool ExeSiblingPath(char* path, uint32_t size, const char* name) {
   char* part = NamePart(path);
   return CopyText(part, size - (uint32_t)(part - path), name);
 }
+
+bool CurrentFolderFile(char* path, uint32_t size, const char* name) {
+  if (size < 2) return false;
+  uint32_t n = SysGetCurrentDirectory(size - 1, path);  // AddSlash needs one spare byte
+  if (n == 0 || n >= size - 1) return false;
+  AddSlash(path);
+  return AppendText(path, size, name);
+}
+
+bool CutToFolder(char* path) {
+  char* slash = nullptr;
+  for (char* p = path; *p; ++p)
+    if (*p == '\\') slash = p;
+  if (!slash) return false;
+  if (slash != path && slash[-1] == ':')
+    slash[1] = 0;
+  else
+    slash[0] = 0;
+  return true;
+}

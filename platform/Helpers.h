@@ -33,3 +33,11 @@ void ResetNtMajorVersionCache();
 // The path of a file beside the executable: its own path with the file-name
 // part replaced by name. False, with the buffer unusable, when it does not fit.
 bool ExeSiblingPath(char* path, uint32_t size, const char* name);
+
+// name in the current folder: the folder, a backslash unless it ends in one,
+// then name. False, with the buffer unusable, when it does not fit.
+bool CurrentFolderFile(char* path, uint32_t size, const char* name);
+
+// Cuts a full path to its folder at the last backslash byte: a drive root
+// keeps its backslash, any other folder loses it. False when there is none.
+bool CutToFolder(char* path);

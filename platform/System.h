@@ -17,12 +17,16 @@ struct SysWindowTag;
 struct SysFileTag;
 struct SysStreamTag;
 struct SysProcessTag;
+struct SysFindTag;
+struct SysVersionInfoTag;
 typedef SysModuleTag* SysModule;
 typedef SysKeyTag* SysKey;
 typedef SysWindowTag* SysWindow;
 typedef SysFileTag* SysFile;
 typedef SysStreamTag* SysStream;
 typedef SysProcessTag* SysProcess;
+typedef SysFindTag* SysFind;
+typedef SysVersionInfoTag* SysVersionInfo;
 
 // Predefined registry roots, with their Win32 values.
 #define SYS_HKEY_CLASSES_ROOT ((SysKey)(uintptr_t)0x80000000u)
@@ -50,11 +54,20 @@ enum : uint32_t {
   SysInvalidFileAttributes = 0xFFFFFFFFu,
   SysFileAttributeReadOnly = 0x01,
   SysFileAttributeDirectory = 0x10,
+  SysFileAttributeReparsePoint = 0x400,  // a junction or a symbolic link
   SysFileTypeDisk = 1,
   SysFileTypeChar = 2,
   SysFileTypePipe = 3,
 };
 #define SYS_INVALID_FILE ((SysFile)(intptr_t)-1)
+#define SYS_INVALID_FIND ((SysFind)(intptr_t)-1)
+
+// One entry of a folder listing: the parts of WIN32_FIND_DATAA the system reads.
+struct SysFindData {
+  uint32_t Attributes;
+  uint64_t Size;
+  char Name[260];
+};
 
 // Version probe: GetVersionExA.
 enum : uint32_t { SysPlatformWin32Windows = 1, SysPlatformWin32Nt = 2 };
@@ -148,6 +161,20 @@ uint32_t SysGetCurrentDirectory(uint32_t size, char* buffer);
 bool SysSetCurrentDirectory(const char* path);
 uint32_t SysGetTempPath(uint32_t size, char* buffer);
 uint32_t SysGetEnvironmentVariable(const char* name, char* buffer, uint32_t size);
+
+// FindFirstFileA, FindNextFileA, FindClose. SYS_INVALID_FIND when nothing matches.
+SysFind SysFindFirstFile(const char* pattern, SysFindData* data);
+bool SysFindNextFile(SysFind find, SysFindData* data);
+void SysFindClose(SysFind find);
+
+// GetFileVersionInfoSizeA and GetFileVersionInfoA into memory the platform
+// holds until SysFreeFileVersionInfo; null when the file has no version resource.
+SysVersionInfo SysGetFileVersionInfo(const char* path);
+// VerQueryValueA: *value points into the block; *length as the call gives it
+// (characters for a string, bytes otherwise).
+bool SysVerQueryValue(SysVersionInfo info, const char* subBlock, const void** value,
+                      uint32_t* length);
+void SysFreeFileVersionInfo(SysVersionInfo info);
 
 // The C runtime's byte streams (fopen and friends), binary modes only.
 SysStream SysStreamOpen(const char* path, const char* mode);  // null on failure

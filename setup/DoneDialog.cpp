@@ -2,38 +2,18 @@
 
 #include "localisation/ExtResource.h"
 #include "platform/Helpers.h"
-#include "platform/Registry.h"
 #include "platform/Text.h"
 #include "resources/Dialogs.h"
 
-const char* const UninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ondavo archiver";
-
 namespace {
-
-// name in the current folder (the installation folder), in 1024 bytes.
-bool InCurrentFolder(char* path, const char* name) {
-  uint32_t n = SysGetCurrentDirectory(1023, path);  // AddSlash needs one spare byte
-  if (n == 0 || n >= 1023) return false;
-  AddSlash(path);
-  return AppendText(path, 1024, name);
-}
 
 void OpenDocument(const char* name) {
   char path[1024];
-  if (InCurrentFolder(path, name)) SysShellExecute("open", path, nullptr, "", SysSwShowNormal);
+  if (CurrentFolderFile(path, sizeof(path), name))
+    SysShellExecute("open", path, nullptr, "", SysSwShowNormal);
 }
 
 }  // namespace
-
-void WriteUninstallEntry() {
-  SetRegString(SYS_HKEY_LOCAL_MACHINE, UninstallKey, "DisplayName", LoadText(StrDisplayName));
-  char path[1024], command[1030];
-  uint32_t n = SysGetModuleFileName(nullptr, path, sizeof(path));
-  // The list of installed software runs this as a command line, so the path
-  // stands between quotes: a folder with blanks must not start another program.
-  if (n > 0 && n < sizeof(path) - 1 && FormatText(command, sizeof(command), "\"%s\"", path))
-    SetRegString(SYS_HKEY_LOCAL_MACHINE, UninstallKey, "UninstallString", command);
-}
 
 void DoneDialogInit(SysWindow dialog) {
   char folder[1024];
@@ -51,7 +31,7 @@ void DoneDialogCommand(SysWindow dialog, int id) {
     case IDC_DONE_RUN: {
       char program[1024], command[1030];
       // Quoted, so that a folder with blanks cannot start another program first.
-      if (InCurrentFolder(program, "Ondavo.exe") &&
+      if (CurrentFolderFile(program, sizeof(program), "Ondavo.exe") &&
           FormatText(command, sizeof(command), "\"%s\"", program))
         RunProgram(command, nullptr, 0);
       break;

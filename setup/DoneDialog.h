@@ -1,11 +1,7 @@
-// The uninstall entry, and what the completion dialog does with its buttons.
+// What the completion dialog shows and does with its buttons.
 #pragma once
 
 #include "platform/System.h"
-
-extern const char* const UninstallKey;
-
-void WriteUninstallEntry();
 
 // WM_INITDIALOG of "DONEDLG": the installation folder into its text.
 void DoneDialogInit(SysWindow dialog);

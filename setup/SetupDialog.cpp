@@ -5,7 +5,7 @@
 #include "app/Globals.h"
 #include "platform/Registry.h"
 #include "setup/Associations.h"
-#include "setup/DoneDialog.h"
+#include "setup/UninstallEntry.h"
 #include "setup/ShellExtension.h"
 #include "setup/Shortcuts.h"
 

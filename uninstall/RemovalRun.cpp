@@ -18,20 +18,6 @@ namespace {
 
 const char* const ListFileName = "Uninstall.lst";
 
-// The folder of the executable: a drive root keeps its backslash, any other
-// folder loses it. False when the path holds no backslash.
-bool ExeFolder(char* folder) {
-  char* slash = nullptr;
-  for (char* p = folder; *p; ++p)
-    if (*p == '\\') slash = p;
-  if (!slash) return false;
-  if (slash != folder && slash[-1] == ':')
-    slash[1] = 0;
-  else
-    slash[0] = 0;
-  return true;
-}
-
 // The help engine's index files lie beside the help file; no list names them.
 void DeleteHelpIndexFiles() {
   static const char* const names[] = {"ondavo.gid", "ondavo.fts"};
@@ -83,25 +69,27 @@ void RemoveIntegration() {
   DeleteRegTree(SYS_HKEY_CURRENT_USER, "");
 }
 
-void RunUninstall() {
+RemovalOutcome RunUninstall(bool quiet) {
   char exePath[1024];
   SysGetModuleFileName(nullptr, exePath, sizeof(exePath));
   char folder[1024];
   CopyText(folder, sizeof(folder), exePath);
-  if (!ExeFolder(folder)) return;
+  if (!CutToFolder(folder)) return RemovalNothingChanged;
   SysSetCurrentDirectory(folder);
   AddSlash(folder);
 
-  if (SysMessageBox(LoadText(StrConfirmUninstall), LoadText(StrUninstallCaption),
-                    SysMbYesNo | SysMbIconQuestion | SysMbSetForeground) != SysIdYes)
-    return;
+  if (!quiet && SysMessageBox(LoadText(StrConfirmUninstall), LoadText(StrUninstallCaption),
+                              SysMbYesNo | SysMbIconQuestion | SysMbSetForeground) != SysIdYes)
+    return RemovalNothingChanged;
 
   SysStream list = SysStreamOpen(ListFileName, "rb");
   if (!list) {
-    char message[200];
-    FormatText(message, sizeof(message), LoadText(StrCannotOpenList), ListFileName);
-    SysMessageBox(message, LoadText(StrUninstallCaption), SysMbIconError | SysMbSetForeground);
-    return;
+    if (!quiet) {
+      char message[200];
+      FormatText(message, sizeof(message), LoadText(StrCannotOpenList), ListFileName);
+      SysMessageBox(message, LoadText(StrUninstallCaption), SysMbIconError | SysMbSetForeground);
+    }
+    return RemovalNothingChanged;
   }
 
   RemoveIntegration();
@@ -114,5 +102,5 @@ void RunUninstall() {
   SysStreamClose(list);
   SysDeleteFile(ListFileName);
 
-  WriteRemovalScript(exePath);
+  return WriteRemovalScript(exePath, quiet);
 }

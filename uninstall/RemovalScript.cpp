@@ -9,6 +9,14 @@
 namespace {
 
 const char* const ScriptName = "Uninstall_Oda.Bat";
+enum { PieceSize = 1024, TryCount = 5 };
+
+// The script in the pieces it is written in.
+struct ScriptText {
+  char First[PieceSize];  // runs the executable with "/wait", so that this process has ended
+  char Try[PieceSize];    // deletes the executable and the folder; written TryCount times
+  char End[PieceSize];    // the label, the warning when the executable stays, the script itself
+};
 
 // A path as the interpreter must read it from a script: every "%" doubled, so
 // that no part of the path is taken for a variable.
@@ -27,56 +35,46 @@ bool ScriptPath(char* dst, size_t size, const char* path) {
   return true;
 }
 
-}  // namespace
-
-void WriteRemovalScript(const char* exePath) {
-  bool nt = NtMajorVersion() != 0;
-
-  // Everything is composed before the file is made: a value too long for its
-  // buffer gives no script at all rather than one with cut paths.
-  char script[1024];
-  uint32_t n = SysGetTempPath(sizeof(script), script);
-  if (n == 0 || n >= sizeof(script) || !AppendText(script, sizeof(script), ScriptName)) return;
-  char folder[1024];
-  n = SysGetCurrentDirectory(sizeof(folder), folder);
-  if (n == 0 || n >= sizeof(folder)) return;
-
+// The one place that decides the script's lines. A quiet run's script ends
+// without the warning: nobody is there to read it. False when a value does
+// not fit its piece.
+bool ComposeScript(ScriptText* text, const char* exePath, const char* folder, const char* script,
+                   bool nt, bool quiet) {
   char exe[2048], dir[2048], self[2048];
   if (!ScriptPath(exe, sizeof(exe), exePath) || !ScriptPath(dir, sizeof(dir), folder) ||
       !ScriptPath(self, sizeof(self), script))
-    return;
-  char first[1024], tries[1024], last[1024];
-  if (!FormatText(first, sizeof(first), nt ? "\"%s\" /wait\r\n" : "start /wait \"%s\" /wait\r\n",
-                  exe) ||
-      !FormatText(tries, sizeof(tries),
-                  "del \"%s\"\r\nrd \"%s\"\r\nif not exist \"%s\" goto done\r\n", exe, dir, exe) ||
-      !FormatText(last, sizeof(last), ":done\r\nif exist \"%s\" \"%s\" /warning\r\ndel \"%s\"",
-                  exe, exe, self))
-    return;
+    return false;
+  bool ended = quiet ? FormatText(text->End, PieceSize, ":done\r\ndel \"%s\"", self)
+                     : FormatText(text->End, PieceSize,
+                                  ":done\r\nif exist \"%s\" \"%s\" /warning\r\ndel \"%s\"", exe,
+                                  exe, self);
+  return ended &&
+         FormatText(text->First, PieceSize,
+                    nt ? "\"%s\" /wait\r\n" : "start /wait \"%s\" /wait\r\n", exe) &&
+         FormatText(text->Try, PieceSize,
+                    "del \"%s\"\r\nrd \"%s\"\r\nif not exist \"%s\" goto done\r\n", exe, dir, exe);
+}
 
-  char interpreter[1024];
-  interpreter[0] = 0;
-  n = SysGetEnvironmentVariable("COMSPEC", interpreter, sizeof(interpreter));
-  if (n >= sizeof(interpreter)) return;  // unset leaves it empty; the start then fails
-  char commandLine[512];
-  if (!FormatText(commandLine, sizeof(commandLine), "%s /c \"%s\"", interpreter, script)) return;
+bool WritePiece(SysStream file, const char* piece) {
+  size_t length = 0;
+  while (piece[length]) ++length;
+  return SysStreamWrite(piece, length, file) == length;
+}
 
+bool WriteScriptFile(const char* script, const ScriptText& text) {
   SysStream file = SysStreamOpen(script, "wb");
-  if (!file) return;
-  bool written = true;
-  const char* pieces[] = {first, tries, tries, tries, tries, tries, last};
-  for (const char* piece : pieces) {
-    size_t length = 0;
-    while (piece[length]) ++length;
-    written = written && SysStreamWrite(piece, length, file) == length;
-  }
+  if (!file) return false;
+  bool written = WritePiece(file, text.First);
+  for (int i = 0; i < TryCount; ++i) written = written && WritePiece(file, text.Try);
+  written = written && WritePiece(file, text.End);
   SysStreamClose(file);
   // A script cut short could run a cut path; none is better.
-  if (!written) {
-    SysDeleteFile(script);
-    return;
-  }
+  if (!written) SysDeleteFile(script);
+  return written;
+}
 
+// The interpreter, without a window; it inherits this process's folder.
+bool StartInterpreter(const char* commandLine, bool nt) {
   SysStartup startup = {};
   SysFile nul = SYS_INVALID_FILE;
   if (nt) {
@@ -87,9 +85,40 @@ void WriteRemovalScript(const char* exePath) {
     nul = SysCreateFile("NUL", SysGenericWrite, SysFileShareRead, SysCreateAlways, 0);
     startup.StdHandle = nul;
   }
-  // The interpreter inherits this folder; it must not hold the folder it removes.
+  // It must not hold the folder it removes.
   SysSetCurrentDirectory("..");
-  SysCreateProcess(commandLine, true, nt ? 0u : (uint32_t)SysDetachedProcess, nullptr, &startup, nullptr);
+  bool started = SysCreateProcess(commandLine, true, nt ? 0u : (uint32_t)SysDetachedProcess,
+                                  nullptr, &startup, nullptr);
   if (!nt && nul != SYS_INVALID_FILE) SysCloseHandle(nul);
-  SysExitProcess(0);
+  return started;
+}
+
+}  // namespace
+
+RemovalOutcome WriteRemovalScript(const char* exePath, bool quiet) {
+  bool nt = NtMajorVersion() != 0;
+
+  // Everything is composed before the file is made: a value too long for its
+  // buffer gives no script at all rather than one with cut paths.
+  char script[1024];
+  uint32_t n = SysGetTempPath(sizeof(script), script);
+  if (n == 0 || n >= sizeof(script) || !AppendText(script, sizeof(script), ScriptName))
+    return RemovalScriptNotWritten;
+  char folder[1024];
+  n = SysGetCurrentDirectory(sizeof(folder), folder);
+  if (n == 0 || n >= sizeof(folder)) return RemovalScriptNotWritten;
+  ScriptText text;
+  if (!ComposeScript(&text, exePath, folder, script, nt, quiet)) return RemovalScriptNotWritten;
+
+  char interpreter[1024];
+  interpreter[0] = 0;
+  n = SysGetEnvironmentVariable("COMSPEC", interpreter, sizeof(interpreter));
+  // Unset leaves it empty; the start then fails.
+  if (n >= sizeof(interpreter)) return RemovalScriptNotWritten;
+  char commandLine[512];
+  if (!FormatText(commandLine, sizeof(commandLine), "%s /c \"%s\"", interpreter, script))
+    return RemovalScriptNotWritten;
+
+  if (!WriteScriptFile(script, text)) return RemovalScriptNotWritten;
+  return StartInterpreter(commandLine, nt) ? RemovalScriptStarted : RemovalScriptNotStarted;
 }

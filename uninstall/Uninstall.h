@@ -1,10 +1,17 @@
 // The removal run and the self-removal script.
 #pragma once
 
-// Returns only when the removal stops early; otherwise the process ends in
-// WriteRemovalScript with exit code 0.
-void RunUninstall();
+// How far a removal run got.
+enum RemovalOutcome {
+  RemovalNothingChanged,    // no folder, the question answered No, or no list file
+  RemovalScriptNotWritten,  // integration and listed items gone; the script could not be written
+  RemovalScriptNotStarted,  // ... the script written, but its interpreter did not start
+  RemovalScriptStarted,     // the script runs: the process must end now, it waits for that
+};
+
+// quiet: no question and no message box, and the script tells nobody when
+// the executable stays.
+RemovalOutcome RunUninstall(bool quiet);
 void RemoveIntegration();
-// exePath: the executable's full path. Returns only when the script file
-// cannot be created.
-void WriteRemovalScript(const char* exePath);
+// exePath: the executable's full path. One of the three script outcomes.
+RemovalOutcome WriteRemovalScript(const char* exePath, bool quiet);

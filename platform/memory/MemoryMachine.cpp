@@ -9,6 +9,12 @@
 #include "platform/Helpers.h"
 #include "resources/StringTable.h"
 
+// A version resource as read: a copy of the file's, the translations packed.
+struct SysVersionInfoTag {
+  mem::VersionInfo Info;
+  std::string Translations;
+};
+
 namespace {
 
 std::string Lower(std::string s) {
@@ -47,6 +53,9 @@ struct FsNode {
   uint32_t Attributes = 0;  // without the folder bit
   std::string Data;
   bool InUse = false;
+  int64_t Size = -1;  // as listed; -1: the length of Data
+  std::string LinkTarget;  // a junction's target
+  std::shared_ptr<mem::VersionInfo> Version;
 };
 
 struct FileHandle {
@@ -58,6 +67,11 @@ struct FileHandle {
 struct Stream {
   std::string Key;
   size_t Position = 0;
+};
+
+struct Listing {
+  std::vector<SysFindData> Entries;
+  size_t Next = 0;
 };
 
 struct Module {
@@ -79,6 +93,8 @@ struct Machine {
   std::map<std::string, FsNode> Files;  // by lower-case full path
   std::map<SysFile, FileHandle> Handles;
   std::map<SysStream, Stream> Streams;
+  std::map<SysFind, Listing> Listings;
+  std::set<SysVersionInfo> VersionBlocks;
   uintptr_t NextHandle = 0x100;
   std::string Current;
   std::string Temp;
@@ -306,6 +322,7 @@ namespace mem {
 
 void Reset() {
   Machine& m = M();
+  for (SysVersionInfo block : m.VersionBlocks) delete block;
   m = Machine();
   m.Version = SysVersion{SysPlatformWin32Nt, 5, 0};
   for (auto& root : m.Roots) root = std::make_shared<RegNode>();
@@ -462,7 +479,25 @@ std::string SpecialFolder(int csidl) {
   return it == M().Special.end() ? "" : it->second;
 }
 
-int OpenFileCount() { return (int)(M().Handles.size() + M().Streams.size()); }
+int OpenFileCount() {
+  return (int)(M().Handles.size() + M().Streams.size() + M().Listings.size() +
+               M().VersionBlocks.size());
+}
+
+void SetFileSize(const std::string& path, uint64_t size) {
+  if (FsNode* n = FindNode(path)) n->Size = (int64_t)size;
+}
+
+void AddJunction(const std::string& path, const std::string& target) {
+  AddFolder(path);
+  FsNode* n = FindNode(path);
+  n->Attributes = SysFileAttributeReparsePoint;
+  n->LinkTarget = Normalize(target);
+}
+
+void SetVersionInfo(const std::string& path, const VersionInfo& info) {
+  if (FsNode* n = FindNode(path)) n->Version = std::make_shared<VersionInfo>(info);
+}
 
 SysModule ExeModule() { return (SysModule)(uintptr_t)0x1000; }
 
@@ -819,6 +854,113 @@ uint32_t SysGetEnvironmentVariable(const char* name, char* buffer, uint32_t size
   auto it = M().Environment.find(Lower(name));
   if (it == M().Environment.end()) return 0;
   return CopyOut(it->second.second, buffer, size);
+}
+
+namespace {
+
+// A path with every junction along it replaced by its target.
+std::string ResolveJunctions(std::string path) {
+  for (int hops = 0; hops < 32; ++hops) {
+    bool replaced = false;
+    for (size_t end = 3; end <= path.size() && !replaced; ++end) {
+      if (end < path.size() && path[end] != '\\') continue;
+      auto it = M().Files.find(Lower(path.substr(0, end)));
+      if (it != M().Files.end() && !it->second.LinkTarget.empty()) {
+        path = it->second.LinkTarget + path.substr(end);
+        replaced = true;
+      }
+    }
+    if (!replaced) break;
+  }
+  return path;
+}
+
+SysFindData FindEntry(const std::string& name, uint32_t attributes, uint64_t size) {
+  SysFindData data;
+  memset(&data, 0, sizeof(data));
+  data.Attributes = attributes;
+  data.Size = size;
+  snprintf(data.Name, sizeof(data.Name), "%s", name.c_str());
+  return data;
+}
+
+}  // namespace
+
+SysFind SysFindFirstFile(const char* pattern, SysFindData* data) {
+  Record("FindFirstFile", {pattern});
+  std::string p = pattern;
+  // Only "folder\*" listings are needed.
+  if (p.size() < 2 || p.compare(p.size() - 2, 2, "\\*") != 0 || ShouldFail("FindFirstFile", p))
+    return SYS_INVALID_FIND;
+  std::string folder = ResolveJunctions(Normalize(p.substr(0, p.size() - 2)));
+  if (!mem::IsFolder(folder)) return SYS_INVALID_FIND;
+  Listing listing;
+  if (!Parent(folder).empty()) {
+    listing.Entries.push_back(FindEntry(".", SysFileAttributeDirectory, 0));
+    listing.Entries.push_back(FindEntry("..", SysFileAttributeDirectory, 0));
+  }
+  std::string prefix = Lower(folder);
+  if (prefix.back() != '\\') prefix += "\\";
+  for (auto it = M().Files.lower_bound(prefix);
+       it != M().Files.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+    // Not the folder itself (a root's key is the prefix), nor anything deeper.
+    if (it->first.size() == prefix.size() || it->first.find('\\', prefix.size()) != std::string::npos)
+      continue;
+    const FsNode& n = it->second;
+    uint32_t attributes = n.Folder ? SysFileAttributeDirectory | n.Attributes
+                                   : (n.Attributes ? n.Attributes : 0x80);
+    uint64_t size = n.Folder ? 0 : n.Size >= 0 ? (uint64_t)n.Size : n.Data.size();
+    listing.Entries.push_back(FindEntry(n.Path.substr(n.Path.find_last_of('\\') + 1), attributes, size));
+  }
+  if (listing.Entries.empty()) return SYS_INVALID_FIND;
+  SysFind find = (SysFind)M().NextHandle;
+  M().NextHandle += 4;
+  *data = listing.Entries[0];
+  listing.Next = 1;
+  M().Listings[find] = listing;
+  return find;
+}
+
+bool SysFindNextFile(SysFind find, SysFindData* data) {
+  auto it = M().Listings.find(find);
+  if (it == M().Listings.end() || it->second.Next >= it->second.Entries.size()) return false;
+  *data = it->second.Entries[it->second.Next++];
+  return true;
+}
+
+void SysFindClose(SysFind find) { M().Listings.erase(find); }
+
+SysVersionInfo SysGetFileVersionInfo(const char* path) {
+  FsNode* n = FindNode(path);
+  if (!n || !n->Version) return nullptr;
+  SysVersionInfo block = new SysVersionInfoTag;
+  block->Info = *n->Version;
+  for (uint32_t t : block->Info.Translations)
+    for (int shift = 0; shift < 32; shift += 8) block->Translations += (char)(t >> shift);
+  M().VersionBlocks.insert(block);
+  return block;
+}
+
+bool SysVerQueryValue(SysVersionInfo info, const char* subBlock, const void** value,
+                      uint32_t* length) {
+  if (!M().VersionBlocks.count(info)) return false;
+  if (Lower(subBlock) == "\\varfileinfo\\translation") {
+    if (info->Info.Translations.empty()) return false;
+    *value = info->Translations.data();
+    *length = (uint32_t)info->Translations.size();
+    return true;
+  }
+  for (auto& v : info->Info.Values)
+    if (Lower(v.first) == Lower(subBlock)) {
+      *value = v.second.c_str();
+      *length = (uint32_t)v.second.size() + 1;
+      return true;
+    }
+  return false;
+}
+
+void SysFreeFileVersionInfo(SysVersionInfo info) {
+  if (M().VersionBlocks.erase(info)) delete info;
 }
 
 SysStream SysStreamOpen(const char* path, const char* mode) {

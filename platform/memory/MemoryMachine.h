@@ -56,6 +56,18 @@ bool IsFolder(const std::string& path);
 std::string FileContents(const std::string& path);
 std::vector<std::string> ListTree(const std::string& folder);  // full paths, sorted
 void SetInUse(const std::string& path, bool inUse);  // deletion refused while set
+// The size a listing reports for a file, instead of its contents' length.
+void SetFileSize(const std::string& path, uint64_t size);
+// A junction: a folder that is a reparse point, listed as the target's contents.
+void AddJunction(const std::string& path, const std::string& target);
+// A version resource of a file: the translation array (language in the low
+// word, code page in the high word) and the values by sub-block, such as
+// "\\StringFileInfo\\040904b0\\ProductVersion" (without regard to case).
+struct VersionInfo {
+  std::vector<uint32_t> Translations;
+  std::map<std::string, std::string> Values;
+};
+void SetVersionInfo(const std::string& path, const VersionInfo& info);
 void SetCurrentFolder(const std::string& path);
 std::string CurrentFolder();
 void SetEnvironment(const std::string& name, const char* value);  // null removes

@@ -118,6 +118,55 @@ uint32_t SysGetEnvironmentVariable(const char* name, char* buffer, uint32_t size
   return GetEnvironmentVariableA(name, buffer, size);
 }
 
+namespace {
+void FromFindData(const WIN32_FIND_DATAA& found, SysFindData* data) {
+  data->Attributes = found.dwFileAttributes;
+  data->Size = ((uint64_t)found.nFileSizeHigh << 32) | found.nFileSizeLow;
+  lstrcpynA(data->Name, found.cFileName, sizeof(data->Name));
+}
+}  // namespace
+
+SysFind SysFindFirstFile(const char* pattern, SysFindData* data) {
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA(pattern, &found);
+  if (find != INVALID_HANDLE_VALUE) FromFindData(found, data);
+  return (SysFind)find;
+}
+
+bool SysFindNextFile(SysFind find, SysFindData* data) {
+  WIN32_FIND_DATAA found;
+  if (!FindNextFileA((HANDLE)find, &found)) return false;
+  FromFindData(found, data);
+  return true;
+}
+
+void SysFindClose(SysFind find) { FindClose((HANDLE)find); }
+
+SysVersionInfo SysGetFileVersionInfo(const char* path) {
+  DWORD unused = 0;
+  DWORD size = GetFileVersionInfoSizeA(path, &unused);
+  // A version resource is a few KiB; anything far larger is not one to read.
+  if (size == 0 || size > (1u << 20)) return nullptr;
+  void* block = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size);
+  if (block && !GetFileVersionInfoA(path, 0, size, block)) {
+    HeapFree(GetProcessHeap(), 0, block);
+    block = nullptr;
+  }
+  return (SysVersionInfo)block;
+}
+
+bool SysVerQueryValue(SysVersionInfo info, const char* subBlock, const void** value,
+                      uint32_t* length) {
+  void* found = nullptr;
+  UINT n = 0;
+  if (!VerQueryValueA(info, subBlock, &found, &n) || !found) return false;
+  *value = found;
+  *length = n;
+  return true;
+}
+
+void SysFreeFileVersionInfo(SysVersionInfo info) { HeapFree(GetProcessHeap(), 0, info); }
+
 SysStream SysStreamOpen(const char* path, const char* mode) {
   return (SysStream)fopen(path, mode);
 }

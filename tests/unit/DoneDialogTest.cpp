@@ -7,39 +7,6 @@
 
 namespace {
 
-const std::string EntryKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ondavo archiver";
-
-class UninstallEntry : public MachineFixture {};
-
-TEST_F(UninstallEntry, DisplayNameAndQuotedCommandWithoutSwitch) {
-  WriteUninstallEntry();
-  EXPECT_EQ("[" + EntryKey +
-                "]\nDisplayName=sz:Ondavo archiver\n"
-                "UninstallString=sz:\"C:\\Program Files\\Ondavo\\uninstall.exe\"\n",
-            mem::DumpKey(HKLM, EntryKey));
-  // Run as a command line, the quoted path names this executable even when
-  // C:\Program.exe exists.
-  mem::AddFile("C:\\Program.exe", "MZ");
-  mem::ClearCalls();
-  RunProgram(Str(HKLM, EntryKey, "UninstallString").c_str(), nullptr, 0);
-  EXPECT_EQ("CreateProcess \"C:\\Program Files\\Ondavo\\uninstall.exe\"||C:\\Program Files\\Ondavo|-|0x0|0x0|0|-",
-            mem::CallsOf("CreateProcess")[0]);
-  EXPECT_EQ(1u, mem::CallsOf("CloseProcess").size());  // it started: the quoted path exists
-}
-
-TEST_F(UninstallEntry, DisplayNameFollowsTheLanguageKeyNameStays) {
-  LoadLibraryWith({{5101, "Ondavo-Packer"}});
-  WriteUninstallEntry();
-  EXPECT_EQ("Ondavo-Packer", Str(HKLM, EntryKey, "DisplayName"));
-  EXPECT_EQ("\"C:\\Program Files\\Ondavo\\uninstall.exe\"", Str(HKLM, EntryKey, "UninstallString"));
-}
-
-TEST_F(UninstallEntry, OverwritesAnEarlierEntry) {
-  mem::PutString(HKLM, EntryKey, "UninstallString", "C:\\old\\uninstall.exe /x");
-  WriteUninstallEntry();
-  EXPECT_EQ("\"C:\\Program Files\\Ondavo\\uninstall.exe\"", Str(HKLM, EntryKey, "UninstallString"));
-}
-
 class CompletionDialog : public MachineFixture {
  protected:
   void SetUp() override {

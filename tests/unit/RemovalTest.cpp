@@ -2,10 +2,11 @@
 #include <vector>
 
 #include "MachineFixture.h"
+#include "app/RunMode.h"
 #include "platform/Registry.h"
 #include "resources/StringTable.h"
-#include "setup/DoneDialog.h"
 #include "setup/SetupDialog.h"
+#include "setup/UninstallEntry.h"
 #include "uninstall/Uninstall.h"
 
 namespace {
@@ -16,12 +17,12 @@ const std::string Cmd = "C:\\Windows\\system32\\cmd.exe";
 
 class RemovalTest : public MachineFixture {
  protected:
-  // The removal run with these answers: the exit code when the process ended,
-  // -1 when the run returned.
+  // The removal run without a switch, with these answers: the exit code when
+  // the process ended, -1 when the run returned.
   static int Remove(const std::vector<int>& answers = {SysIdYes}) {
     mem::AnswerMessageBoxes(answers);
     try {
-      RunUninstall();
+      EXPECT_EQ(0u, RunRemovalMode(false, false));
     } catch (const mem::ProcessExit& exit) {
       return (int)exit.Code;
     }
@@ -78,6 +79,17 @@ class RemovalTest : public MachineFixture {
                         "\" goto done\r\n";
     return "\"" + exe + "\" /wait\r\n" + tries + tries + tries + tries + tries +
            ":done\r\nif exist \"" + exe + "\" \"" + exe + "\" /warning\r\ndel \"" + script + "\"";
+  }
+
+  // A run with its answers: "ended N" when the process ended with N,
+  // "returned N" when the run returned the exit code N.
+  static std::string Run(bool withExitCode, bool quiet, const std::vector<int>& answers) {
+    mem::AnswerMessageBoxes(answers);
+    try {
+      return "returned " + std::to_string(RunRemovalMode(withExitCode, quiet));
+    } catch (const mem::ProcessExit& exit) {
+      return "ended " + std::to_string(exit.Code);
+    }
   }
 };
 
@@ -429,6 +441,80 @@ TEST_F(RemovalTest, WithoutComspecTheStartFailsAndTheProcessStillEnds) {
   ASSERT_EQ(1u, starts.size());
   EXPECT_EQ("CreateProcess  /c \"" + Script + "\"|", starts[0].substr(0, starts[0].find('|') + 1));
   EXPECT_TRUE(mem::Exists(Script));
+}
+
+// ---- "/uninstall": exit codes and the quiet run ------------------------------------
+
+TEST_F(RemovalTest, ExitCodesWithoutASwitchWithUninstallAndQuiet) {
+  struct Case {
+    const char* What;
+    void (*Arrange)();
+    std::vector<int> Answers;
+    const char* NoSwitch;
+    const char* Uninstall;
+    const char* Quiet;  // asks nothing, so goes on where the others stop at No
+  };
+  const Case cases[] = {
+      {"removed, the script started", [] { List(""); }, {SysIdYes}, "ended 0", "ended 0", "ended 0"},
+      {"answered No", [] { List(""); }, {SysIdNo}, "returned 0", "returned 1", "ended 0"},
+      {"no list file", [] {}, {SysIdYes, SysIdOk}, "returned 0", "returned 1", "returned 1"},
+      {"no folder in the executable's path", [] { mem::SetExePath("uninstall.exe"); }, {},
+       "returned 0", "returned 1", "returned 1"},
+      {"script not creatable",
+       [] {
+         List("");
+         mem::Fail("StreamOpen", "Uninstall_Oda.Bat");
+       },
+       {SysIdYes}, "returned 0", "returned 2", "returned 2"},
+      {"interpreter not started",
+       [] {
+         List("");
+         mem::SetEnvironment("COMSPEC", nullptr);
+       },
+       {SysIdYes}, "ended 0", "returned 2", "returned 2"},
+  };
+  for (const Case& c : cases) {
+    const char* const expected[] = {c.NoSwitch, c.Uninstall, c.Quiet};
+    for (int run = 0; run < 3; ++run) {
+      mem::Reset();
+      c.Arrange();
+      mem::ClearCalls();
+      EXPECT_EQ(expected[run], Run(run > 0, run == 2, c.Answers)) << c.What << ", run " << run;
+      if (run == 2) {
+        EXPECT_TRUE(mem::CallsOf("MessageBox").empty()) << c.What;
+      }
+    }
+  }
+}
+
+TEST_F(RemovalTest, QuietRunAsksNothingAndItsScriptWarnsNobody) {
+  for (bool nt : {true, false}) {
+    mem::Reset();
+    if (!nt) SetVersion(SysPlatformWin32Windows, 4, 10);
+    InstallProduct();
+    mem::AddFile(In("a.txt"), "a");
+    List("a.txt\r\nOndavo.exe\r\nodaext.dll\r\nodanew.dat\r\nzipnew.dat\r\n");
+
+    EXPECT_EQ("ended 0", Run(true, true, {}));
+
+    EXPECT_TRUE(mem::CallsOf("MessageBox").empty());
+    EXPECT_FALSE(mem::KeyExists(HKCU, "Software\\Ondavo"));
+    EXPECT_EQ("OtherZip", Str(HKCR, ".zip", ""));
+    EXPECT_EQ(std::vector<std::string>({In("uninstall.exe")}), mem::ListTree(Folder));
+    // The same script but for the warning line: 18 lines.
+    const std::string exe = In("uninstall.exe");
+    std::string expected = NtScript(exe, Folder, Script);
+    if (!nt) expected.replace(0, expected.find("\r\n"), "start /wait \"" + exe + "\" /wait");
+    expected.replace(expected.find("if exist"), expected.find("del", expected.find("if exist")) -
+                                                     expected.find("if exist"), "");
+    EXPECT_EQ(expected, mem::FileContents(Script)) << (nt ? "NT" : "9x");
+    EXPECT_EQ(std::string::npos, expected.find("/warning"));
+    // The interpreter starts without a window, as for every removal.
+    EXPECT_EQ(std::vector<std::string>({"CreateProcess " + Cmd + " /c \"" + Script +
+                                        "\"||C:\\Program Files|inherit|" +
+                                        (nt ? "0x0|0x1|0|-" : "0x8|0x100|0|nul")}),
+              mem::CallsOf("CreateProcess"));
+  }
 }
 
 struct NoScriptCase {

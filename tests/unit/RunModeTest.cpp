@@ -45,6 +45,23 @@ const SwitchCase SwitchCases[] = {
     {"/wait /setup /s", RunWait, true},
     {"/sx", RunNothing, false},
     {"word /setup", RunSetup, false},
+    {"/uninstall", RunUninstallSwitch, false},
+    {"/UnInstall", RunUninstallSwitch, false},
+    {"/uninstallation", RunUninstallSwitch, false},
+    {"/uninstall /s", RunUninstallSwitch, true},
+    {"/uninstall/S", RunUninstallSwitch, true},
+    {"/s /uninstall", RunUninstallSwitch, false},
+    {"/uninstall /s ", RunNothing, false},
+    {"/uninstal", RunNothing, false},
+    {"/u", RunNothing, false},
+    {"/setup /uninstall", RunUninstallSwitch, false},
+    {"/uninstall /setup /s", RunUninstallSwitch, true},
+    {"/modify", RunModify, false},
+    {"/MODIFYING", RunModify, false},
+    {"/modify /s", RunModify, true},
+    {"/modif", RunNothing, false},
+    {"/m", RunNothing, false},
+    {"/uninstall /modify", RunModify, false},
 };
 
 TEST(RunModeSwitches, LastSwitchDecidesUnlessItIsExactlySilent) {
@@ -53,6 +70,26 @@ TEST(RunModeSwitches, LastSwitchDecidesUnlessItIsExactlySilent) {
     EXPECT_EQ(c.Mode, ChooseRunMode(c.Tail, &silent)) << "tail \"" << c.Tail << "\"";
     EXPECT_EQ(c.Silent, silent) << "tail \"" << c.Tail << "\"";
   }
+}
+
+class ExeFolderAsCurrent : public MachineFixture {};
+
+TEST_F(ExeFolderAsCurrent, FromAnyFolderToTheExecutables) {
+  mem::SetCurrentFolder("C:\\Windows");
+  EXPECT_TRUE(EnterExeFolder());
+  EXPECT_EQ(ExeFolder, mem::CurrentFolder());
+
+  mem::SetExePath("D:\\uninstall.exe");
+  EXPECT_TRUE(EnterExeFolder());
+  EXPECT_EQ("D:\\", mem::CurrentFolder()) << "a drive root keeps its backslash";
+
+  mem::SetCurrentFolder("C:\\Windows");
+  mem::SetExePath("uninstall.exe");
+  EXPECT_FALSE(EnterExeFolder());
+  mem::SetExePath("C:\\Gone\\uninstall.exe");
+  mem::Fail("SetCurrentDirectory");
+  EXPECT_FALSE(EnterExeFolder());
+  EXPECT_EQ("C:\\Windows", mem::CurrentFolder());
 }
 
 class RunModeWarning : public MachineFixture {};

@@ -5,12 +5,14 @@ import re
 import shutil
 import subprocess
 import time
+from pathlib import Path
 
 from harness import expect_equal, expect_text, link_places, reg_text
 
 FOLDER = r"C:\Program Files\Ondavo"
 SETUP = "Ondavo Setup"
-UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ondavo archiver"
+WINDOWS = r"HKLM\Software\Microsoft\Windows\CurrentVersion"
+UNINSTALL = WINDOWS + r"\Uninstall\Ondavo archiver"
 GROUP_LINKS = {"Ondavo.lnk": "Ondavo.exe", "Ondavo help.lnk": "Ondavo.hlp",
                "Console ODA manual.lnk": "Oda.txt"}
 
@@ -61,14 +63,60 @@ def test_links_and_groups_follow_the_stored_choices(sc):
     assert sc.windows() == [], "a folder was opened: %s" % sc.windows()
 
 
+def folder_kib(sc, folder):
+    """Every file in the folder tree, in KiB rounded up."""
+    total = sum(p.stat().st_size for p in Path(sc.unix(folder)).rglob("*") if p.is_file())
+    return (total + 1023) // 1024
+
+
 def test_uninstall_entry_is_listed_by_the_system(sc):
     given_installation(sc)
+    sc.write(FOLDER + r"\docs\manual.txt", "m" * 5000)
     expect_equal(0, sc.run("/setup /s").exit_code, "exit code")
-    expect_text(reg_text(r"[%s]" % UNINSTALL, '"DisplayName"=sz:Ondavo archiver',
-                         r'"UninstallString"=sz:"C:\\Program Files\\Ondavo\\uninstall.exe"'),
-                sc.reg_dump(UNINSTALL), "uninstall entry")
+    exe = r"C:\\Program Files\\Ondavo\\uninstall.exe"
+    kib = folder_kib(sc, FOLDER)
+    assert kib > 5, kib
+    expect_text(reg_text(
+        r"[%s]" % UNINSTALL,
+        r'"DisplayIcon"=sz:C:\\Program Files\\Ondavo\\Ondavo.exe,0',
+        '"DisplayName"=sz:Ondavo archiver',
+        '"DisplayVersion"=sz:5.1 Testausgabe',      # the stand-in's first language block
+        '"EstimatedSize"=dword:%08x' % kib,
+        r'"InstallLocation"=sz:C:\\Program Files\\Ondavo',
+        '"ModifyPath"=sz:"%s" /modify' % exe,
+        '"NoRepair"=dword:00000001',
+        '"QuietUninstallString"=sz:"%s" /uninstall /s' % exe,
+        '"UninstallString"=sz:"%s"' % exe,
+        '"URLInfoAbout"=sz:https://www.ondavo.com/',
+    ), sc.reg_dump(UNINSTALL), "uninstall entry")
     listed = sc.wine("uninstaller", "--list").stdout.decode("utf-8", "replace")
     assert "|||Ondavo archiver" in listed, listed
+
+
+def test_modify_path_from_another_folder_sets_up_the_installation_folder(sc):
+    given_installation(sc)
+    store_links(sc, 0, 0, 0)                 # no group, so no folder opens
+    expect_equal(0, sc.run("/setup /s").exit_code, "exit code of the first set-up")
+    sc.reg_delete(WINDOWS + r"\App Paths\Ondavo.exe")
+    command = sc.reg_string(UNINSTALL, "ModifyPath")
+    expect_equal('"%s\\uninstall.exe" /modify' % FOLDER, command, "ModifyPath")
+
+    run = sc.start_command(command, cwd=r"C:\windows")
+    setup = sc.wait_window(SETUP)
+    sc.screenshot("modify-setup")
+    sc.click(setup, 1)
+    sc.wait_gone(setup)
+    done = sc.wait_window(SETUP)
+    expect_equal(FOLDER, sc.text(done, 5101), "installation folder shown")
+    sc.screenshot("modify-done")
+    expect_text(reg_text(r"[%s\App Paths\Ondavo.exe]" % WINDOWS,
+                         r"@=sz:C:\\Program Files\\Ondavo\\Ondavo.exe",
+                         r'"Path"=sz:C:\\Program Files\\Ondavo'),
+                sc.reg_dump(WINDOWS + r"\App Paths\Ondavo.exe"), "application path")
+    expect_equal(FOLDER, sc.reg_string(UNINSTALL, "InstallLocation"), "InstallLocation")
+    sc.click(done, 1)
+    expect_equal(0, run.wait().exit_code, "exit code")
+    expect_equal([], sc.windows(), "windows left")
 
 
 def finish_setup_dialog(sc):

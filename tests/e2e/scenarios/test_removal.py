@@ -109,6 +109,21 @@ def start_removal(sc):
     return sc.start_command(uninstall_command(sc), cwd=r"C:\windows")
 
 
+def quiet_command(sc):
+    command = sc.reg_string(UNINSTALL_KEY, "QuietUninstallString")
+    expect_equal('"%s" /uninstall /s' % EXE, command, "the uninstall entry's quiet command")
+    return command
+
+
+def wait_for_script_end(sc, script, timeout=30):
+    """The script deletes itself as its last line."""
+    deadline = time.monotonic() + timeout
+    while sc.exists(script):
+        if time.monotonic() > deadline:
+            raise HarnessError("the script did not end within %s s" % timeout)
+        time.sleep(0.2)
+
+
 def expect_integration_removed(sc):
     for key in (r"HKCU\Software\Ondavo", r"HKCR\Ondavo", r"HKCR\Ondavo.ZIP", r"HKCR\Ondavo.REV",
                 r"HKCR\.rev", r"HKCR\.oda", r"HKCR\.o00", r"HKCR\CLSID\%s" % CLSID,
@@ -167,6 +182,80 @@ def test_missing_list_is_reported_and_changes_nothing(sc):
     expect_equal(0, removal.wait(30).exit_code, "exit code")
     sc.wait_idle()
     expect_unchanged(before, snapshot(sc))
+
+
+# ---- "/uninstall" as a package manager runs it -----------------------------------------------
+
+def test_quiet_uninstall_string_removes_everything_without_a_window(sc):
+    given_installed_product(sc)
+    temp = temp_folder(sc)
+    removal = sc.start_command(quiet_command(sc), cwd=r"C:\windows")
+    seen = []
+    while removal.running():
+        seen += sc.windows()
+    result = removal.wait(60)
+    expect_equal(0, result.exit_code, "exit code")
+    # The script deletes the executable and the folder once the run has ended.
+    ended = time.monotonic()
+    while sc.listing(FOLDER) is not None and time.monotonic() < ended + 20:
+        seen += sc.windows()
+    print("run %.1f s, folder gone %.1f s after it ended" % (result.elapsed, time.monotonic() - ended))
+    expect_equal(None, sc.listing(FOLDER), "the installation folder, 20 s after the run")
+    sc.wait_idle()
+
+    assert not sc.exists(temp + r"\Uninstall_Oda.Bat"), "the script is left"
+    expect_integration_removed(sc)
+    expect_equal([], seen + sc.windows(), "windows seen")
+
+
+def test_quiet_uninstall_without_list_exits_1_and_changes_nothing(sc):
+    given_installed_product(sc)
+    sc.unix(FOLDER + r"\Uninstall.lst").unlink()
+    before = snapshot(sc)
+    result = sc.run_command(quiet_command(sc), cwd=r"C:\windows", timeout=30)
+    expect_equal(1, result.exit_code, "exit code")
+    expect_equal([], sc.windows(), "windows")
+    sc.wait_idle()
+    expect_unchanged(before, snapshot(sc))
+
+
+def test_uninstall_answered_no_exits_1(sc):
+    given_installed_product(sc)
+    before = snapshot(sc)
+    removal = sc.start_command('"%s" /uninstall' % EXE, cwd=r"C:\windows")
+    answer_question(sc, NO)
+    expect_equal(1, removal.wait(30).exit_code, "exit code")
+    sc.wait_idle()
+    expect_unchanged(before, snapshot(sc))
+
+
+def test_uninstall_without_a_script_exits_2_and_keeps_the_exe(sc):
+    given_installed_product(sc)
+    temp = temp_folder(sc)
+    sc.write(temp + r"\Uninstall_Oda.Bat\in the way.txt", "a folder where the script would go")
+    result = sc.run_command(quiet_command(sc), cwd=r"C:\windows", timeout=60)
+    expect_equal(2, result.exit_code, "exit code")
+    sc.wait_idle()
+    expect_equal(["uninstall.exe"], sc.listing(FOLDER), "what stays")
+    expect_integration_removed(sc)
+    expect_equal([], sc.windows(), "windows")
+
+
+def test_quiet_uninstall_with_a_held_exe_shows_no_box(sc):
+    given_installed_product(sc)
+    temp = temp_folder(sc)
+    hold(sc, 30, EXE)
+    result = sc.run_command(quiet_command(sc), cwd=r"C:\windows", timeout=60)
+    expect_equal(0, result.exit_code, "exit code")
+    # The script gives up on the held executable and ends at once: no
+    # warning waits for an answer.
+    wait_for_script_end(sc, temp + r"\Uninstall_Oda.Bat")
+    expect_equal([], sc.windows(), "windows while the executable is still held")
+    expect_equal(["uninstall.exe"], sc.listing(FOLDER), "what stays")
+    sc.wait_idle(90)
+    expect_equal(["uninstall.exe"], sc.listing(FOLDER), "what stays after the holder ended")
+    expect_integration_removed(sc)
+    expect_equal([], sc.windows(), "windows")
 
 
 # ---- items that cannot be deleted ------------------------------------------------------------

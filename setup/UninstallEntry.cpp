@@ -1,0 +1,64 @@
+#include "setup/UninstallEntry.h"
+
+#include "localisation/ExtResource.h"
+#include "platform/FileVersion.h"
+#include "platform/FolderSize.h"
+#include "platform/Helpers.h"
+#include "platform/Registry.h"
+#include "platform/Text.h"
+
+const char* const UninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ondavo archiver";
+
+namespace {
+
+struct EntryCommand {
+  const char* Name;
+  const char* Format;  // %s: the executable's full path
+};
+
+// The list of installed software runs these as command lines, so the path
+// stands between quotes: a folder with blanks must not start another program.
+const EntryCommand Commands[] = {
+    {"UninstallString", "\"%s\""},
+    {"QuietUninstallString", "\"%s\" /uninstall /s"},
+    {"ModifyPath", "\"%s\" /modify"},
+};
+
+void SetEntryString(const char* name, const char* text) {
+  SetRegString(SYS_HKEY_LOCAL_MACHINE, UninstallKey, name, text);
+}
+
+void WriteCommands() {
+  char path[1024], command[1100];
+  uint32_t n = SysGetModuleFileName(nullptr, path, sizeof(path));
+  if (n == 0 || n >= sizeof(path) - 1) return;
+  for (const EntryCommand& c : Commands)
+    if (FormatText(command, sizeof(command), c.Format, path)) SetEntryString(c.Name, command);
+}
+
+void WriteFolderValues() {
+  char folder[1024];
+  uint32_t n = SysGetCurrentDirectory(sizeof(folder), folder);
+  if (n == 0 || n >= sizeof(folder)) return;
+  SetEntryString("InstallLocation", folder);
+  SetRegDword(SYS_HKEY_LOCAL_MACHINE, UninstallKey, "EstimatedSize", FolderTreeKiB(folder));
+
+  char program[1024], icon[1040], version[256];
+  if (!CurrentFolderFile(program, sizeof(program), "Ondavo.exe")) return;
+  if (FormatText(icon, sizeof(icon), "%s,0", program)) SetEntryString("DisplayIcon", icon);
+  // A version left from an earlier set-up would be a wrong one.
+  if (ReadProductVersion(program, version, sizeof(version)))
+    SetEntryString("DisplayVersion", version);
+  else
+    DeleteRegValue(SYS_HKEY_LOCAL_MACHINE, UninstallKey, "DisplayVersion");
+}
+
+}  // namespace
+
+void WriteUninstallEntry() {
+  SetEntryString("DisplayName", LoadText(StrDisplayName));
+  WriteCommands();
+  WriteFolderValues();
+  SetEntryString("URLInfoAbout", LoadText(StrHomePage));
+  SetRegDword(SYS_HKEY_LOCAL_MACHINE, UninstallKey, "NoRepair", 1);
+}
