@@ -1,5 +1,6 @@
 """The set-up run's shell side under Wine: links and program groups, the
-uninstall entry and the completion dialog."""
+uninstall entry, the set-up started through its "Change" command, and the
+completion dialog."""
 import os
 import re
 import shutil

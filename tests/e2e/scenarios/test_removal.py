@@ -1,6 +1,7 @@
 """The removal run under Wine: the question, the integration undone, the
 listed items deleted, and the self-removal script taking the executable and
-the installation folder with it once the process has ended."""
+the installation folder with it once the process has ended; "/uninstall"
+with its exit codes and its quiet run, as package managers start them."""
 import subprocess
 import time
 
@@ -191,9 +192,10 @@ def test_quiet_uninstall_string_removes_everything_without_a_window(sc):
     temp = temp_folder(sc)
     removal = sc.start_command(quiet_command(sc), cwd=r"C:\windows")
     seen = []
-    while removal.running():
+    started = time.monotonic()
+    while removal.running() and time.monotonic() < started + 60:
         seen += sc.windows()
-    result = removal.wait(60)
+    result = removal.wait(10)
     expect_equal(0, result.exit_code, "exit code")
     # The script deletes the executable and the folder once the run has ended.
     ended = time.monotonic()
