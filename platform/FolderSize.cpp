@@ -19,7 +19,8 @@ bool IsDotEntry(const char* name) {
 void AddFolderTree(char* path, uint64_t* bytes) {
   size_t length = strlen(path);
   SysFindData entry;
-  SysFind find = AppendText(path, PathSize, "*") ? SysFindFirstFile(path, &entry) : SYS_INVALID_FIND;
+  SysFind find =
+      AppendText(path, PathSize, "*") ? SysFindFirstFile(path, &entry) : SYS_INVALID_FIND;
   path[length] = 0;
   if (find == SYS_INVALID_FIND) return;
   do {

@@ -904,13 +904,15 @@ SysFind SysFindFirstFile(const char* pattern, SysFindData* data) {
   for (auto it = M().Files.lower_bound(prefix);
        it != M().Files.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
     // Not the folder itself (a root's key is the prefix), nor anything deeper.
-    if (it->first.size() == prefix.size() || it->first.find('\\', prefix.size()) != std::string::npos)
+    if (it->first.size() == prefix.size() ||
+        it->first.find('\\', prefix.size()) != std::string::npos)
       continue;
     const FsNode& n = it->second;
     uint32_t attributes = n.Folder ? SysFileAttributeDirectory | n.Attributes
                                    : (n.Attributes ? n.Attributes : 0x80);
     uint64_t size = n.Folder ? 0 : n.Size >= 0 ? (uint64_t)n.Size : n.Data.size();
-    listing.Entries.push_back(FindEntry(n.Path.substr(n.Path.find_last_of('\\') + 1), attributes, size));
+    std::string name = n.Path.substr(n.Path.find_last_of('\\') + 1);
+    listing.Entries.push_back(FindEntry(name, attributes, size));
   }
   if (listing.Entries.empty()) return SYS_INVALID_FIND;
   SysFind find = (SysFind)M().NextHandle;

@@ -455,7 +455,8 @@ TEST_F(RemovalTest, ExitCodesWithoutASwitchWithUninstallAndQuiet) {
     const char* Quiet;  // asks nothing, so goes on where the others stop at No
   };
   const Case cases[] = {
-      {"removed, the script started", [] { List(""); }, {SysIdYes}, "ended 0", "ended 0", "ended 0"},
+      {"removed, the script started", [] { List(""); }, {SysIdYes},
+       "ended 0", "ended 0", "ended 0"},
       {"answered No", [] { List(""); }, {SysIdNo}, "returned 0", "returned 1", "ended 0"},
       {"no list file", [] {}, {SysIdYes, SysIdOk}, "returned 0", "returned 1", "returned 1"},
       {"no folder in the executable's path", [] { mem::SetExePath("uninstall.exe"); }, {},

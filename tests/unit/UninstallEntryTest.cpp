@@ -80,14 +80,17 @@ TEST_F(UninstallEntry, DisplayVersionOnlyFromTheFirstLanguagesProductVersion) {
     const char* Expected;
   };
   const std::string tooLong(256, '9');
+  const std::string english = "\\StringFileInfo\\040904b0\\";
   const Case cases[] = {
       {"first block", TwoLanguages(), "5.1 (de)"},
       {"no translation list", {{}, TwoLanguages().Values}, "<none>"},
-      {"first block without the string", {{German, English}, {{"\\StringFileInfo\\040904b0\\ProductVersion", "5.1"}}}, "<none>"},
-      {"another string only", {{English}, {{"\\StringFileInfo\\040904b0\\FileVersion", "5.1"}}}, "<none>"},
-      {"empty string", {{English}, {{"\\StringFileInfo\\040904b0\\ProductVersion", ""}}}, "<none>"},
-      {"longest that fits", {{English}, {{"\\StringFileInfo\\040904b0\\ProductVersion", tooLong.substr(1)}}}, tooLong.c_str() + 1},
-      {"too long to keep whole", {{English}, {{"\\StringFileInfo\\040904b0\\ProductVersion", tooLong}}}, "<none>"},
+      {"first block without the string", {{German, English}, {{english + "ProductVersion", "5.1"}}},
+       "<none>"},
+      {"another string only", {{English}, {{english + "FileVersion", "5.1"}}}, "<none>"},
+      {"empty string", {{English}, {{english + "ProductVersion", ""}}}, "<none>"},
+      {"longest that fits", {{English}, {{english + "ProductVersion", tooLong.substr(1)}}},
+       tooLong.c_str() + 1},
+      {"too long to keep whole", {{English}, {{english + "ProductVersion", tooLong}}}, "<none>"},
   };
   for (const Case& c : cases) {
     mem::Reset();
