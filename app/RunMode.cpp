@@ -1,7 +1,5 @@
 #include "app/RunMode.h"
 
-#include <string.h>
-
 #include "localisation/ExtResource.h"
 #include "platform/Helpers.h"
 #include "platform/System.h"
@@ -9,22 +7,6 @@
 #include "uninstall/Uninstall.h"
 
 namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c; }
-
-// The first n characters of text equal prefix, ignoring ASCII case.
-bool StartsWith(const char* text, const char* prefix, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (Lower(text[i]) != prefix[i]) return false;  // a shorter text stops at its terminator
-  return true;
-}
-
-bool EqualsNoCase(const char* text, const char* word) {
-  size_t i = 0;
-  for (; word[i]; ++i)
-    if (Lower(text[i]) != word[i]) return false;
-  return text[i] == 0;
-}
 
 struct Switch {
   const char* Text;  // compared over its whole length; whatever follows is ignored
@@ -58,7 +40,7 @@ RunMode ChooseRunMode(const char* tail, bool* silent) {
   if (!chosen) return RunRemoval;
   RunMode mode = RunNothing;
   for (const Switch& known : Switches)
-    if (StartsWith(chosen, known.Text, strlen(known.Text))) mode = known.Mode;
+    if (BeginsWithNoCase(chosen, known.Text)) mode = known.Mode;
   return mode;
 }
 

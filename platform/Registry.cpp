@@ -25,10 +25,15 @@ void DeletePass(SysKey root, const char* path) {
   if (!*path) return;  // the root itself is never deleted
   SysKey key = nullptr;
   if (!SysRegOpenKey(root, path, SysKeyRead, &key)) return;
-  char name[200];
-  for (uint32_t index = 0; SysRegEnumKey(key, index, name, sizeof(name)); ++index) {
+  // Room for the longest name the platform allows; a longer one (a name of
+  // double-byte characters can be) is passed over rather than ending the pass.
+  char name[256];
+  for (uint32_t index = 0;; ++index) {
+    SysEnumResult found = SysRegEnumKey(key, index, name, sizeof(name));
+    if (found == SysEnumEnd) break;
     char child[512];
-    if (FormatText(child, sizeof(child), "%s\\%s", path, name)) DeletePass(root, child);
+    if (found == SysEnumName && FormatText(child, sizeof(child), "%s\\%s", path, name))
+      DeletePass(root, child);
   }
   SysRegCloseKey(key);
   if (SysRegDeleteKey(root, path)) ++DeletedKeys;
@@ -125,6 +130,15 @@ uint32_t GetRegDword(SysKey root, const char* path, const char* name, uint32_t d
   // A shorter value fills the low bytes; the others stay zero.
   return (uint32_t)bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16 |
          (uint32_t)bytes[3] << 24;
+}
+
+bool RegValuePresent(SysKey root, const char* path, const char* name) {
+  SysKey key = OpenRegKey(root, path);
+  if (!key) return false;
+  uint32_t type = 0, size = 0;
+  bool present = SysRegQueryValue(key, name, &type, nullptr, &size);  // asks for the size only
+  SysRegCloseKey(key);
+  return present;
 }
 
 void DeleteRegKey(SysKey root, const char* path) {

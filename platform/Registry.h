@@ -18,6 +18,8 @@ void SetRegBinary(SysKey root, const char* path, const char* name, const void* b
 bool GetRegString(SysKey root, const char* path, const char* name, char* buffer,
                   const char* defaultText, uint32_t size);
 uint32_t GetRegDword(SysKey root, const char* path, const char* name, uint32_t defaultValue);
+// The value exists, whatever its type and size.
+bool RegValuePresent(SysKey root, const char* path, const char* name);
 void DeleteRegKey(SysKey root, const char* path);
 void DeleteRegTree(SysKey root, const char* path);
 void DeleteRegValue(SysKey root, const char* path, const char* name);

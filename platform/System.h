@@ -134,11 +134,13 @@ bool SysHasDialogResource(SysModule module, const char* name);
 bool SysRegCreateKey(SysKey root, const char* path, SysKey* key);  // RegCreateKeyExA, KEY_WRITE
 bool SysRegOpenKey(SysKey root, const char* path, uint32_t access, SysKey* key);
 // RegQueryValueExA: fails when the data does not fit *size bytes; on success
-// *size is the stored size.
+// *size is the stored size. Null data asks for the size alone.
 bool SysRegQueryValue(SysKey key, const char* name, uint32_t* type, void* data, uint32_t* size);
 bool SysRegSetValue(SysKey key, const char* name, uint32_t type, const void* data, uint32_t size);
-// RegEnumKeyExA: fails at the end of the list or when the name does not fit.
-bool SysRegEnumKey(SysKey key, uint32_t index, char* name, uint32_t size);
+// RegEnumKeyExA: the name at index, or why there is none there: it does not
+// fit (ERROR_MORE_DATA), or the list has ended or cannot be read.
+enum SysEnumResult { SysEnumEnd, SysEnumName, SysEnumNameTooLong };
+SysEnumResult SysRegEnumKey(SysKey key, uint32_t index, char* name, uint32_t size);
 bool SysRegDeleteKey(SysKey root, const char* path);  // family rules of RegDeleteKeyA
 bool SysRegDeleteValue(SysKey key, const char* name);
 void SysRegCloseKey(SysKey key);

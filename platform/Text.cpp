@@ -70,6 +70,25 @@ bool FormatText(char* dst, size_t size, const char* format, const char* a, const
 
 namespace {
 
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool EqualsNoCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    if (AsciiLower(*a) != AsciiLower(*b)) return false;
+    if (!*a) return true;
+  }
+}
+
+bool BeginsWithNoCase(const char* text, const char* prefix) {
+  for (; *prefix; ++text, ++prefix)
+    if (AsciiLower(*text) != AsciiLower(*prefix)) return false;  // stops at text's end
+  return true;
+}
+
+namespace {
+
 bool FormatDigits(char* dst, size_t size, uint32_t value, unsigned base, int width,
                   bool negative) {
   char digits[16];

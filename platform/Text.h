@@ -16,6 +16,10 @@ bool AppendText(char* dst, size_t size, const char* src);
 bool FormatText(char* dst, size_t size, const char* format, const char* a = nullptr,
                 const char* b = nullptr, const char* c = nullptr);
 
+// ASCII letters compared without regard to case, every other byte as it is.
+bool EqualsNoCase(const char* a, const char* b);
+bool BeginsWithNoCase(const char* text, const char* prefix);
+
 // Lower-case hexadecimal of value, padded with zeros to width digits.
 bool FormatHex(char* dst, size_t size, uint32_t value, int width);
 // Decimal of value, padded with zeros to width digits.

@@ -4,6 +4,7 @@
 #include "platform/Helpers.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
+#include "setup/RestoreChecks.h"
 
 // Held without their first byte, so that the executable never carries either
 // signature whole.
@@ -30,11 +31,12 @@ void VolumeName(char* name, size_t size, int number) {
 // Saves what the extension points at, unless it is already the application's.
 void SaveState(const char* extension, const char* shellNew) {
   if (IsOwnAssociation(extension)) return;
-  char className[512], content[512], fileName[1024], nullFile[10];
+  char className[512], content[512], fileName[1024];
   GetRegString(Classes, extension, "", className, "", sizeof(className));
   GetRegString(Classes, extension, "Content Type", content, "", sizeof(content));
   GetRegString(Classes, shellNew, "FileName", fileName, "", sizeof(fileName));
-  bool hasNullFile = GetRegString(Classes, shellNew, "NullFile", nullFile, "", sizeof(nullFile));
+  // Its presence is what counts, whatever it holds.
+  bool hasNullFile = RegValuePresent(Classes, shellNew, "NullFile");
   char backup[64];
   BackupKey(backup, sizeof(backup), extension);
   SetRegDword(backup, "Exist", RegKeyPresent(Classes, extension) ? 1 : 0);
@@ -89,7 +91,7 @@ void Restore(int row, const char* extension, const char* shellNew) {
   char className[512], content[512];
   GetRegString(backup, "Type", className, "", sizeof(className));
   GetRegString(backup, "Content", content, "", sizeof(content));
-  if (IsOwnClass(className)) className[0] = 0;
+  if (IsOwnClass(className) || !RestorableClass(className)) className[0] = 0;
   if (existed) {
     SetRegString(Classes, extension, "", className);
     if (content[0])
@@ -99,7 +101,7 @@ void Restore(int row, const char* extension, const char* shellNew) {
     char saved[1024];
     GetRegString(backup, "ShellNew", saved, "", sizeof(saved));
     DeleteRegValue(Classes, shellNew, "FileName");
-    if (saved[0]) {
+    if (saved[0] && RestorableTemplate(saved)) {
       if (saved[0] == '*')
         SetRegString(Classes, shellNew, "NullFile", "");
       else

@@ -45,9 +45,14 @@ void DoneDialogCommand(SysWindow dialog, int id) {
     case IDC_DONE_PRICES:
       OpenDocument("order.txt");
       break;
-    case IDC_DONE_HOMEPAGE:
-      SysShellExecute("open", LoadText(StrHomePage), nullptr, "", SysSwShowNormal);
+    case IDC_DONE_HOMEPAGE: {
+      // A translation could name a program or a document instead: only a
+      // web address is opened.
+      const char* address = LoadText(StrHomePage);
+      if (BeginsWithNoCase(address, "http://") || BeginsWithNoCase(address, "https://"))
+        SysShellExecute("open", address, nullptr, "", SysSwShowNormal);
       break;
+    }
     default:
       break;
   }

@@ -33,15 +33,6 @@ bool NextExtension(const char** cursor, char* ext, int size) {
 
 namespace {
 
-bool EqualsNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    char x = (*a >= 'A' && *a <= 'Z') ? (char)(*a + 32) : *a;
-    char y = (*b >= 'A' && *b <= 'Z') ? (char)(*b + 32) : *b;
-    if (x != y) return false;
-    if (!x) return true;
-  }
-}
-
 uint8_t Flag(uint32_t value) { return value ? 1 : 0; }
 
 void SettingsKey(char* key, int size, const char* extension) {

@@ -663,15 +663,15 @@ bool SysRegSetValue(SysKey key, const char* name, uint32_t type, const void* dat
   return true;
 }
 
-bool SysRegEnumKey(SysKey key, uint32_t index, char* name, uint32_t size) {
+SysEnumResult SysRegEnumKey(SysKey key, uint32_t index, char* name, uint32_t size) {
   auto node = NodeOf(key, nullptr);
-  if (!node || index >= node->Kids.size()) return false;
+  if (!node || index >= node->Kids.size()) return SysEnumEnd;
   auto it = node->Kids.begin();
   std::advance(it, index);
   const std::string& n = it->second->Name;
-  if (n.size() + 1 > size) return false;
+  if (n.size() + 1 > size) return SysEnumNameTooLong;
   memcpy(name, n.c_str(), n.size() + 1);
-  return true;
+  return SysEnumName;
 }
 
 bool SysRegDeleteKey(SysKey root, const char* path) {

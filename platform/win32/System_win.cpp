@@ -61,10 +61,11 @@ bool SysRegSetValue(SysKey key, const char* name, uint32_t type, const void* dat
   return RegSetValueExA(Key(key), name, 0, type, (const BYTE*)data, size) == ERROR_SUCCESS;
 }
 
-bool SysRegEnumKey(SysKey key, uint32_t index, char* name, uint32_t size) {
+SysEnumResult SysRegEnumKey(SysKey key, uint32_t index, char* name, uint32_t size) {
   DWORD s = size;
-  return RegEnumKeyExA(Key(key), index, name, &s, nullptr, nullptr, nullptr, nullptr) ==
-         ERROR_SUCCESS;
+  LONG r = RegEnumKeyExA(Key(key), index, name, &s, nullptr, nullptr, nullptr, nullptr);
+  if (r == ERROR_SUCCESS) return SysEnumName;
+  return r == ERROR_MORE_DATA ? SysEnumNameTooLong : SysEnumEnd;
 }
 
 bool SysRegDeleteKey(SysKey root, const char* path) {

@@ -28,6 +28,13 @@ const Platform Platforms[] = {
 
 void PrintTo(const Platform& platform, std::ostream* out) { *out << platform.Name; }
 
+// The classes of other programs that the tests' extensions point at; a
+// restore gives back only a class that exists.
+void PutOtherClasses() {
+  for (const char* name : {"WinThing.zip", "Prev.zip", "Other.zip", "Lha.Other", "OdaOther"})
+    mem::PutString(SYS_HKEY_CLASSES_ROOT, name, "", "another program's class");
+}
+
 const std::string OdaBytes("Oda!\x1A\x07\x00\xCF\x90\x73\x00\x00\x0D\x00\x00\x00\x00\x00\x00\x00", 20);
 const std::string ZipBytes = std::string("PK\x05\x06", 4) + std::string(18, '\0');
 
@@ -36,6 +43,7 @@ class AssociationPlan : public MachineFixture, public ::testing::WithParamInterf
   void SetUp() override {
     MachineFixture::SetUp();
     SetVersion(GetParam().PlatformId, GetParam().Major, GetParam().Minor);
+    PutOtherClasses();
   }
   static SetupOptions Only(int row, uint8_t shell = 1) {
     SetupOptions options = NoOptions();
@@ -67,7 +75,7 @@ struct PriorState {
   const char* Class;        // null: no key
   const char* ContentType;  // null: none
   const char* ShellNewFileName;
-  bool NullFile;
+  const char* NullFile;  // null: none
   bool EarlierBackup;  // a backup from an earlier take-over: Exist 1, Type BackupType
   const char* BackupType;
   // Expected:
@@ -78,20 +86,23 @@ struct PriorState {
 };
 
 const PriorState PriorStates[] = {
-    {"no key", nullptr, nullptr, nullptr, false, false, nullptr, "0|||", nullptr, nullptr, ""},
+    {"no key", nullptr, nullptr, nullptr, nullptr, false, nullptr, "0|||", nullptr, nullptr, ""},
     {"other class with content type", "WinThing.zip", "application/x-zip-compressed", nullptr,
-     false, false, nullptr, "1|WinThing.zip|application/x-zip-compressed|", "WinThing.zip",
+     nullptr, false, nullptr, "1|WinThing.zip|application/x-zip-compressed|", "WinThing.zip",
      "application/x-zip-compressed", ""},
-    {"own class in another letter case", "ondavo.ZIP", nullptr, nullptr, false, true,
+    {"own class in another letter case", "ondavo.ZIP", nullptr, nullptr, nullptr, true,
      "Prev.zip", "1|Prev.zip|text/prev|", "Prev.zip", "text/prev", ""},
-    {"NullFile only", "Other.zip", nullptr, nullptr, true, false, nullptr, "1|Other.zip||*",
+    {"NullFile only", "Other.zip", nullptr, nullptr, "", false, nullptr, "1|Other.zip||*",
      "Other.zip", nullptr, "NullFile"},
-    {"FileName and NullFile", "Other.zip", nullptr, "C:\\t\\empty.zip", true, false, nullptr,
+    // Its presence counts, not what it holds.
+    {"NullFile holding a long text", "Other.zip", nullptr, nullptr, "longer than its ten bytes",
+     false, nullptr, "1|Other.zip||*", "Other.zip", nullptr, "NullFile"},
+    {"FileName and NullFile", "Other.zip", nullptr, "C:\\t\\empty.zip", "", false, nullptr,
      "1|Other.zip||C:\\t\\empty.zip", "Other.zip", nullptr, "FileName:C:\\t\\empty.zip"},
-    {"key without values", "", nullptr, nullptr, false, false, nullptr, "1|||", "", nullptr, ""},
-    {"backup Type of an own class", "Ondavo.ZIP", nullptr, nullptr, false, true, "Ondavo.zip",
+    {"key without values", "", nullptr, nullptr, nullptr, false, nullptr, "1|||", "", nullptr, ""},
+    {"backup Type of an own class", "Ondavo.ZIP", nullptr, nullptr, nullptr, true, "Ondavo.zip",
      "1|Ondavo.zip|text/prev|", "", "text/prev", ""},
-    {"own class without any backup", "Ondavo.ZIP", nullptr, nullptr, false, false, nullptr, "",
+    {"own class without any backup", "Ondavo.ZIP", nullptr, nullptr, nullptr, false, nullptr, "",
      "", nullptr, ""},
 };
 
@@ -101,11 +112,12 @@ TEST_P(AssociationPlan, TakeOverAndRestoreForEachPriorState) {
     mem::Reset();
     ResetNtMajorVersionCache();
     SetVersion(GetParam().PlatformId, GetParam().Major, GetParam().Minor);
+    PutOtherClasses();
     if (state.Class) mem::PutString(HKCR, ".zip", "", state.Class);
     if (state.ContentType) mem::PutString(HKCR, ".zip", "Content Type", state.ContentType);
     if (state.ShellNewFileName)
       mem::PutString(HKCR, ".zip\\ShellNew", "FileName", state.ShellNewFileName);
-    if (state.NullFile) mem::PutString(HKCR, ".zip\\ShellNew", "NullFile", "");
+    if (state.NullFile) mem::PutString(HKCR, ".zip\\ShellNew", "NullFile", state.NullFile);
     if (state.EarlierBackup) {
       SetRegDword("Setup\\.zip", "Exist", 1);
       SetRegString("Setup\\.zip", "Type", state.BackupType);
@@ -258,6 +270,86 @@ INSTANTIATE_TEST_SUITE_P(Versions, AssociationPlan, ::testing::ValuesIn(Platform
                              if (c == '.') c = '_';
                            return name;
                          });
+
+// The backup lies under the user's own key, while a restore writes the
+// machine's classes: a backup edited by the user must not point archives at
+// a class that runs them, or at a template on another computer.
+class CraftedBackup : public MachineFixture {
+ protected:
+  // Takes the extension over on a fresh machine, then writes the backup as a
+  // user could, then gives the extension back.
+  static void TakeOverCraftAndRestore(int row, const char* extension, const char* type,
+                                      const char* shellNew) {
+    mem::Reset();
+    for (const char* name : {"exefile", "htafile", "Microsoft.PowerShellScript.1", "Other.zip",
+                             "Other.zip\\shell", "Msi.Package"})
+      mem::PutString(HKCR, name, "", "a class");
+    SetupOptions options = NoOptions();
+    options.Associate[row] = 1;
+    ApplyAssociations(&options);
+    std::string backup = std::string("Setup\\") + extension;
+    SetRegDword(backup.c_str(), "Exist", 1);
+    SetRegString(backup.c_str(), "Type", type);
+    SetRegString(backup.c_str(), "Content", "");
+    SetRegString(backup.c_str(), "ShellNew", shellNew);
+    SetupOptions none = NoOptions();
+    ApplyAssociations(&none);
+  }
+};
+
+TEST_F(CraftedBackup, ClassesThatRunFilesOrDoNotExistRestoreAsEmpty) {
+  const struct {
+    const char* Type;
+    const char* Restored;
+  } cases[] = {
+      {"Other.zip", "Other.zip"},
+      {"OTHER.ZIP", "OTHER.ZIP"},
+      {"exefile", ""},
+      {"ExeFile", ""},
+      {"htafile", ""},
+      {"microsoft.powershellscript.1", ""},
+      {"Msi.Package", ""},
+      {"batfile", ""},  // refused by name, whether present or not
+      {"Missing.zip", ""},
+      {"Other.zip\\shell", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Type);
+    TakeOverCraftAndRestore(ZipRow, ".zip", c.Type, "");
+    EXPECT_EQ(c.Restored, Str(HKCR, ".zip", ""));
+  }
+}
+
+TEST_F(CraftedBackup, RefusedClassReachesNoVolumeName) {
+  TakeOverCraftAndRestore(OdaRow, ".oda", "exefile", "");
+  EXPECT_EQ("", Str(HKCR, ".oda", ""));
+  for (int n = 0; n < 100; ++n) {
+    char name[8] = {'.', 'o', (char)('0' + n / 10), (char)('0' + n % 10), 0};
+    ASSERT_FALSE(mem::KeyExists(HKCR, name)) << name;
+  }
+}
+
+TEST_F(CraftedBackup, TemplatesOnOtherComputersAreNotRestored) {
+  const struct {
+    const char* Saved;
+    const char* FileName;  // "<none>": no FileName
+    const char* NullFile;
+  } cases[] = {
+      {"C:\\Templates\\empty.zip", "C:\\Templates\\empty.zip", "<none>"},
+      {"*", "<none>", ""},
+      {"\\\\server\\share\\empty.zip", "<none>", "<none>"},
+      {"//server/share/empty.zip", "<none>", "<none>"},
+      {"\\/server/empty.zip", "<none>", "<none>"},
+      {"\\Templates\\empty.zip", "\\Templates\\empty.zip", "<none>"},  // the current drive
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Saved);
+    TakeOverCraftAndRestore(ZipRow, ".zip", "Other.zip", c.Saved);
+    EXPECT_EQ("Other.zip", Str(HKCR, ".zip", ""));
+    EXPECT_EQ(c.FileName, Str(HKCR, ".zip\\ShellNew", "FileName"));
+    EXPECT_EQ(c.NullFile, Str(HKCR, ".zip\\ShellNew", "NullFile"));
+  }
+}
 
 class TemplateFiles : public MachineFixture {};
 

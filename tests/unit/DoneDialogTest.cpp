@@ -68,10 +68,30 @@ TEST_F(CompletionDialog, DocumentsHelpAndHomePage) {
   EXPECT_FALSE(Ended());
 }
 
-TEST_F(CompletionDialog, HomePageFollowsTheLanguageLibrary) {
-  LoadLibraryWith({{5112, "https://www.ondavo.de/"}});
-  DoneDialogCommand(dialog, 5106);
-  EXPECT_EQ("ShellExecute open|https://www.ondavo.de/|<null>||1", mem::Calls().back());
+TEST_F(CompletionDialog, HomePageFollowsTheLanguageLibraryOnlyToAWebAddress) {
+  const struct {
+    const char* Address;
+    bool Opened;
+  } cases[] = {
+      {"https://www.ondavo.de/", true},
+      {"http://www.ondavo.de/", true},
+      {"HTTPS://WWW.ONDAVO.DE/", true},
+      {"C:\\Windows\\System32\\calc.exe", false},
+      {"file:///C:/Windows/System32/calc.exe", false},
+      {"\\\\server\\share\\page.hta", false},
+      {"https:/www.ondavo.de/", false},
+      {" https://www.ondavo.de/", false},
+      {"mailto:sales@ondavo.de", false},
+  };
+  for (const auto& c : cases) {
+    LanguageLibrary.Free();
+    mem::Reset();
+    LoadLibraryWith({{5112, c.Address}});
+    DoneDialogCommand(mem::NewWindow(), 5106);
+    std::vector<std::string> expected;
+    if (c.Opened) expected.push_back(std::string("ShellExecute open|") + c.Address + "|<null>||1");
+    EXPECT_EQ(expected, mem::Calls()) << c.Address;
+  }
 }
 
 TEST_F(CompletionDialog, DoneAndCancelBothEndWithOne) {

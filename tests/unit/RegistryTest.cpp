@@ -131,6 +131,24 @@ TEST_F(RegistryLayer, DeleteRegValueAndRegKeyPresent) {
   EXPECT_EQ("[.zip]\n@=sz:Other\n", mem::DumpKey(HKCR, ".zip"));
 }
 
+TEST_F(RegistryLayer, RegValuePresentWhateverItHolds) {
+  mem::PutString(HKCR, ".zip\\ShellNew", "long", std::string(3000, 'x'));
+  mem::PutString(HKCR, ".zip\\ShellNew", "empty", "");
+  mem::PutValue(HKCR, ".zip\\ShellNew", "number", SysRegDword, std::string(4, '\0'));
+  mem::PutValue(HKCR, ".zip\\ShellNew", "nothing", SysRegBinary, "");
+  const struct {
+    const char* Path;
+    const char* Name;
+    bool Present;
+  } cases[] = {
+      {".zip\\ShellNew", "long", true},    {".zip\\ShellNew", "EMPTY", true},
+      {".zip\\ShellNew", "number", true},  {".zip\\ShellNew", "nothing", true},
+      {".zip\\ShellNew", "missing", false}, {".none\\ShellNew", "long", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.Present, RegValuePresent(HKCR, c.Path, c.Name)) << c.Path << " " << c.Name;
+}
+
 TEST_F(RegistryLayer, DeleteRegKeyFollowsTheFamily) {
   mem::PutString(HKCR, "Cls\\Sub", "", "x");
   DeleteRegKey(HKCR, "Cls");  // NT: a key with subkeys stays
@@ -183,6 +201,18 @@ TEST_F(RegistryLayer, DeleteRegTreeOfTheWholeProductKey) {
   DeleteRegTree(HKCU, "");
   EXPECT_FALSE(mem::KeyExists(HKCU, "Software\\Ondavo"));
   EXPECT_TRUE(mem::KeyExists(HKCU, "Software\\Other"));
+}
+
+TEST_F(RegistryLayer, DeleteRegTreeTakesNamesUpToThePlatformsLongest) {
+  // 255 bytes is the longest name the platform makes; a name of double-byte
+  // characters can be longer in the ANSI code page, and is passed over.
+  const std::string longest(255, 'n'), tooLong(300, 'd');
+  for (const std::string& name : {std::string("a"), longest, tooLong, std::string("z")})
+    mem::PutString(HKCU, "Software\\Ondavo\\Setup\\" + name + "\\below", "v", "x");
+  DeleteRegTree(HKCU, "");
+  EXPECT_EQ("[Software\\Ondavo]\n[Software\\Ondavo\\Setup]\n[Software\\Ondavo\\Setup\\" + tooLong +
+                "]\n[Software\\Ondavo\\Setup\\" + tooLong + "\\below]\nv=sz:x\n",
+            mem::DumpKey(HKCU, "Software\\Ondavo"));
 }
 
 TEST_F(RegistryLayer, DeleteRegTreeNeverDeletesARoot) {

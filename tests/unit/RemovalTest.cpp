@@ -53,6 +53,7 @@ class RemovalTest : public MachineFixture {
   static void InstallProduct() {
     mem::PutString(HKCR, ".zip", "", "OtherZip");
     mem::PutString(HKCR, ".zip", "Content Type", "application/x-zip-compressed");
+    mem::PutString(HKCR, "OtherZip", "", "Other program's archive");
     mem::AddFile(In("Ondavo.exe"), "MZ");
     mem::AddFile(In("odaext.dll"), "MZ");
     SetupOptions options;
