@@ -27,4 +27,7 @@ bool RestorableClass(const char* className) {
   return RegKeyPresent(SYS_HKEY_CLASSES_ROOT, className);
 }
 
-bool RestorableTemplate(const char* path) { return !(IsSeparator(path[0]) && IsSeparator(path[1])); }
+// Two separators begin a network path, in either spelling.
+bool RestorableTemplate(const char* path) {
+  return !(IsSeparator(path[0]) && IsSeparator(path[1]));
+}

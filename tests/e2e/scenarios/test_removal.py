@@ -22,6 +22,8 @@ PRIOR_STATE = r'''
 [HKEY_CLASSES_ROOT\.zip]
 @="OtherZip.Archive"
 "Content Type"="application/x-zip-compressed"
+[HKEY_CLASSES_ROOT\OtherZip.Archive]
+@="Other program's archive"
 '''
 
 # What the installer copied, and its list: folders before their contents,
