@@ -17,25 +17,19 @@ const char* NextChar(const LeadBytes* table, const char* p) {
 bool IsPathSeparator(uint8_t c) { return c == '\\' || c == '/'; }
 bool IsDriveColon(uint8_t c) { return c == ':'; }
 
-namespace {
-
-// One character further, never past the terminator: a lead byte that is the
-// last byte of the string counts as a character of its own.
-const char* Step(const char* p) {
+const char* StepChar(const char* p) {
   if (!LeadByteTable.Flags[256]) return p + 1;
   const char* next = NextChar(&LeadByteTable, p);
   return (next == p + 2 && p[1] == 0) ? p + 1 : next;
 }
 
-}  // namespace
-
 const char* NamePart(const char* path) {
   const char* found = nullptr;
-  for (const char* p = path; *p; p = Step(p))
+  for (const char* p = path; *p; p = StepChar(p))
     if (IsPathSeparator((uint8_t)*p)) found = p + 1;
   if (found) return found;
   if (!*path) return path;
-  if (IsDriveColon((uint8_t)path[1]) && Step(path) == path + 1) return path + 2;
+  if (IsDriveColon((uint8_t)path[1]) && StepChar(path) == path + 1) return path + 2;
   return path;
 }
 
@@ -43,7 +37,7 @@ char* NamePart(char* path) { return const_cast<char*>(NamePart((const char*)path
 
 const char* LastChar(const char* s) {
   const char* last = s;
-  for (const char* p = s; *p; p = Step(p)) last = p;
+  for (const char* p = s; *p; p = StepChar(p)) last = p;
   return last;
 }
 

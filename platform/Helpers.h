@@ -14,6 +14,9 @@ extern LeadBytes LeadByteTable;
 
 LeadBytes* InitLeadByteTable(LeadBytes* table);
 const char* NextChar(const LeadBytes* table, const char* p);
+// One character further in the ANSI code page, never past the terminator: a
+// lead byte that is the last byte of the string counts as a character of its own.
+const char* StepChar(const char* p);
 bool IsPathSeparator(uint8_t c);
 bool IsDriveColon(uint8_t c);
 

@@ -48,6 +48,7 @@ enum : uint32_t {
   SysGenericWrite = 0x40000000u,
   SysFileShareRead = 1,
   SysFileShareWrite = 2,
+  SysCreateNew = 1,
   SysCreateAlways = 2,
   SysOpenExisting = 3,
   SysFileFlagSequentialScan = 0x08000000u,
@@ -148,7 +149,12 @@ void SysRegCloseKey(SysKey key);
 // ---- Files and folders ------------------------------------------------------
 SysFile SysCreateFile(const char* path, uint32_t access, uint32_t share, uint32_t disposition,
                       uint32_t flags);  // SYS_INVALID_FILE on failure
+// CreateFileA, unshared, with a security descriptor whose protected DACL
+// lets in only SYSTEM, Administrators and the process's user (NT family).
+// SYS_INVALID_FILE also when the descriptor cannot be built.
+SysFile SysCreateOwnerOnlyFile(const char* path, uint32_t access, uint32_t disposition);
 bool SysReadFile(SysFile file, void* buffer, uint32_t count, uint32_t* read);
+bool SysWriteFile(SysFile file, const void* data, uint32_t count, uint32_t* written);
 // SetFilePointer: returns the low part, 0xFFFFFFFF with *failed set on failure.
 uint32_t SysSetFilePointer(SysFile file, int32_t low, int32_t* high, uint32_t origin, bool* failed);
 uint32_t SysGetFileType(SysFile file);
@@ -162,6 +168,10 @@ bool SysRemoveDirectory(const char* path);
 uint32_t SysGetCurrentDirectory(uint32_t size, char* buffer);
 bool SysSetCurrentDirectory(const char* path);
 uint32_t SysGetTempPath(uint32_t size, char* buffer);
+uint32_t SysGetSystemDirectory(char* buffer, uint32_t size);  // GetSystemDirectoryA
+// GetShortPathNameA: characters copied, 0 on failure, the size needed when
+// the buffer is too small.
+uint32_t SysGetShortPathName(const char* path, char* buffer, uint32_t size);
 uint32_t SysGetEnvironmentVariable(const char* name, char* buffer, uint32_t size);
 
 // FindFirstFileA, FindNextFileA, FindClose. SYS_INVALID_FIND when nothing matches.
@@ -190,6 +200,10 @@ bool SysGetVersion(SysVersion* version);  // GetVersionExA
 // GetCPInfo(CP_ACP) MaxCharSize; 0 when the call fails.
 uint32_t SysAnsiMaxCharSize();
 bool SysIsDbcsLeadByte(uint8_t byte);
+// CharToOemBuffA and OemToCharBuffA over length bytes: the ANSI code page to
+// the OEM one that the command interpreter reads scripts in, and back.
+bool SysCharToOemBuff(const char* text, char* out, uint32_t length);
+bool SysOemToCharBuff(const char* text, char* out, uint32_t length);
 // CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, a, -1, b, -1).
 int SysCompareString(const char* a, const char* b);
 void SysSleep(uint32_t milliseconds);

@@ -42,10 +42,8 @@ bool IsContainedEntry(const char* entry) {
       if (IsParentComponent(component, p)) return false;
       component = p + 1;
     }
-    // A trail byte can look like a backslash; step over whole characters, but
-    // never past the terminator.
-    const char* next = NextChar(&LeadByteTable, p);
-    p = (next == p + 2 && p[1] == 0) ? p + 1 : next;
+    // A trail byte can look like a backslash; step over whole characters.
+    p = StepChar(p);
   }
   return !IsParentComponent(component, p);
 }

@@ -12,6 +12,7 @@
 #include "setup/ShellExtension.h"
 #include "setup/Shortcuts.h"
 #include "uninstall/ListFile.h"
+#include "uninstall/PlainFolders.h"
 #include "uninstall/Uninstall.h"
 
 namespace {
@@ -27,16 +28,26 @@ void DeleteHelpIndexFiles() {
   }
 }
 
-// One attempt at every listed item; returns how many were removed.
-int DeletionPass(SysStream list, const char* folder) {
+// One attempt at every listed item; returns how many were removed. *entries:
+// how many entries the list holds.
+int DeletionPass(SysStream list, const char* folder, int* entries) {
   int removed = 0;
+  *entries = 0;
   char line[ListLineSize];
   char item[1024];
+  PlainFolderMemory plain;
+  plain.Path[0] = 0;
+  size_t folderLength = strlen(folder);
   while (ReadListEntry(list, line)) {
+    ++*entries;
     if (!FormItemPath(item, sizeof(item), folder, line)) continue;
+    // A link among the folders on the way would lead outside the folder.
+    if (!ReachedThroughPlainFolders(item, folderLength, &plain)) continue;
     uint32_t attributes = SysGetFileAttributes(item);
-    // A read-only item could not be deleted otherwise.
-    SysSetFileAttributes(item, 0);
+    // A read-only item could not be deleted otherwise. A link's attributes
+    // are its target's: the link goes as it is.
+    if (attributes == SysInvalidFileAttributes || !(attributes & SysFileAttributeReparsePoint))
+      SysSetFileAttributes(item, 0);
     bool done;
     if (attributes != SysInvalidFileAttributes && (attributes & SysFileAttributeDirectory))
       done = SysRemoveDirectory(item);
@@ -71,11 +82,17 @@ void RemoveIntegration() {
 
 RemovalOutcome RunUninstall(bool quiet) {
   char exePath[1024];
-  SysGetModuleFileName(nullptr, exePath, sizeof(exePath));
+  uint32_t n = SysGetModuleFileName(nullptr, exePath, sizeof(exePath));
   char folder[1024];
   CopyText(folder, sizeof(folder), exePath);
   if (!CutToFolder(folder)) return RemovalNothingChanged;
-  SysSetCurrentDirectory(folder);
+  // A name that the ANSI code page cannot hold comes back with look-alikes:
+  // a path that names no file, or a folder that cannot be entered, is not
+  // the installation to remove, and is no name to hand to the interpreter.
+  uint32_t exeAttributes = SysGetFileAttributes(exePath);
+  if (n >= sizeof(exePath) - 1 || exeAttributes == SysInvalidFileAttributes ||
+      (exeAttributes & SysFileAttributeDirectory) || !SysSetCurrentDirectory(folder))
+    return RemovalNothingChanged;
   AddSlash(folder);
 
   if (!quiet && SysMessageBox(LoadText(StrConfirmUninstall), LoadText(StrUninstallCaption),
@@ -98,7 +115,11 @@ RemovalOutcome RunUninstall(bool quiet) {
   DeleteHelpIndexFiles();
 
   // A folder goes only once it is empty, so passes repeat while any item went.
-  while (DeletionPass(list, folder) != 0) SysStreamRewind(list);
+  // Each item goes once, so more passes than entries + 1 mean that something
+  // keeps re-creating one.
+  int entries = 0;
+  for (int pass = 0; DeletionPass(list, folder, &entries) != 0 && pass < entries; ++pass)
+    SysStreamRewind(list);
   SysStreamClose(list);
   SysDeleteFile(ListFileName);
 

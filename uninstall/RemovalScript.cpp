@@ -1,9 +1,12 @@
 // The self-removal script: written to the temporary folder and started just
 // before the process ends, it deletes the executable and the installation
 // folder once the process has let go of them.
+#include <string.h>
+
 #include "platform/Helpers.h"
 #include "platform/System.h"
 #include "platform/Text.h"
+#include "uninstall/InterpreterText.h"
 #include "uninstall/Uninstall.h"
 
 namespace {
@@ -55,19 +58,24 @@ bool ComposeScript(ScriptText* text, const char* exePath, const char* folder, co
                     "del \"%s\"\r\nrd \"%s\"\r\nif not exist \"%s\" goto done\r\n", exe, dir, exe);
 }
 
-bool WritePiece(SysStream file, const char* piece) {
-  size_t length = 0;
-  while (piece[length]) ++length;
-  return SysStreamWrite(piece, length, file) == length;
+bool WritePiece(SysFile file, const char* piece) {
+  uint32_t length = (uint32_t)strlen(piece);
+  uint32_t written = 0;
+  return SysWriteFile(file, piece, length, &written) && written == length;
 }
 
-bool WriteScriptFile(const char* script, const ScriptText& text) {
-  SysStream file = SysStreamOpen(script, "wb");
-  if (!file) return false;
+bool WriteScriptFile(const char* script, const ScriptText& text, bool nt) {
+  // Whatever holds the name already (a file, a link, a hard link) goes first:
+  // the script is a new file, never written through another name. On NT only
+  // the administrators and the user may change it before it runs.
+  SysDeleteFile(script);
+  SysFile file = nt ? SysCreateOwnerOnlyFile(script, SysGenericWrite, SysCreateNew)
+                    : SysCreateFile(script, SysGenericWrite, 0, SysCreateNew, 0);
+  if (file == SYS_INVALID_FILE) return false;
   bool written = WritePiece(file, text.First);
   for (int i = 0; i < TryCount; ++i) written = written && WritePiece(file, text.Try);
   written = written && WritePiece(file, text.End);
-  SysStreamClose(file);
+  SysCloseHandle(file);
   // A script cut short could run a cut path; none is better.
   if (!written) SysDeleteFile(script);
   return written;
@@ -99,26 +107,35 @@ RemovalOutcome WriteRemovalScript(const char* exePath, bool quiet) {
   bool nt = NtMajorVersion() != 0;
 
   // Everything is composed before the file is made: a value too long for its
-  // buffer gives no script at all rather than one with cut paths.
+  // buffer, or one that the interpreter would read as more than a name, gives
+  // no script at all.
+  char temp[1024];
+  uint32_t n = SysGetTempPath(sizeof(temp), temp);
+  if (n == 0 || n >= sizeof(temp)) return RemovalScriptNotWritten;
   char script[1024];
-  uint32_t n = SysGetTempPath(sizeof(script), script);
-  if (n == 0 || n >= sizeof(script) || !AppendText(script, sizeof(script), ScriptName))
+  if (!CopyText(script, sizeof(script), temp) || !AppendText(script, sizeof(script), ScriptName))
     return RemovalScriptNotWritten;
   char folder[1024];
   n = SysGetCurrentDirectory(sizeof(folder), folder);
   if (n == 0 || n >= sizeof(folder)) return RemovalScriptNotWritten;
+  // The script's path also stands on the interpreter's command line, where
+  // nothing can escape a variable.
+  char exeText[1024], folderText[1024], scriptText[1024];
+  if (!IsInterpreterSafe(script, true) ||
+      !InterpreterPath(exeText, sizeof(exeText), exePath, false) ||
+      !InterpreterPath(folderText, sizeof(folderText), folder, false) ||
+      !InterpreterPath(scriptText, sizeof(scriptText), temp, true) ||
+      !AppendText(scriptText, sizeof(scriptText), ScriptName))
+    return RemovalScriptNotWritten;
   ScriptText text;
-  if (!ComposeScript(&text, exePath, folder, script, nt, quiet)) return RemovalScriptNotWritten;
-
-  char interpreter[1024];
-  interpreter[0] = 0;
-  n = SysGetEnvironmentVariable("COMSPEC", interpreter, sizeof(interpreter));
-  // Unset leaves it empty; the start then fails.
-  if (n >= sizeof(interpreter)) return RemovalScriptNotWritten;
-  char commandLine[512];
-  if (!FormatText(commandLine, sizeof(commandLine), "%s /c \"%s\"", interpreter, script))
+  if (!ComposeScript(&text, exeText, folderText, scriptText, nt, quiet))
     return RemovalScriptNotWritten;
 
-  if (!WriteScriptFile(script, text)) return RemovalScriptNotWritten;
+  char commandLine[512];
+  InterpreterCommand command = ComposeInterpreterCommand(commandLine, sizeof(commandLine), script, nt);
+  if (command == InterpreterTooLong) return RemovalScriptNotWritten;
+
+  if (!WriteScriptFile(script, text, nt)) return RemovalScriptNotWritten;
+  if (command == InterpreterMissing) return RemovalScriptNotStarted;
   return StartInterpreter(commandLine, nt) ? RemovalScriptStarted : RemovalScriptNotStarted;
 }

@@ -54,7 +54,7 @@ struct FsNode {
   std::string Data;
   bool InUse = false;
   int64_t Size = -1;  // as listed; -1: the length of Data
-  std::string LinkTarget;  // a junction's target
+  std::string LinkTarget;  // a junction's or a file link's target
   std::shared_ptr<mem::VersionInfo> Version;
 };
 
@@ -98,6 +98,10 @@ struct Machine {
   uintptr_t NextHandle = 0x100;
   std::string Current;
   std::string Temp;
+  std::string System = "C:\\Windows\\system32";
+  std::map<std::string, std::string> ShortNames;  // lower-case long path -> short path
+  std::map<uint8_t, uint8_t> ToOem, ToAnsi;         // bytes that change between code pages
+  std::map<std::string, int> Respawning;           // lower-case path -> deletions it survives
   std::map<std::string, std::pair<std::string, std::string>> Environment;
   std::map<int, std::string> Special;
 
@@ -105,6 +109,7 @@ struct Machine {
   uintptr_t NextModule = 0x2000;
 
   std::vector<std::string> Calls;
+  std::vector<std::string> AttributeReads;
   std::vector<int> Answers;
   std::vector<std::pair<std::string, std::string>> Failures;
   struct LaterFailure {
@@ -199,8 +204,32 @@ std::string Parent(const std::string& full) {
   return parent;
 }
 
-FsNode* FindNode(const std::string& path) {
-  auto it = M().Files.find(Lower(Normalize(path)));
+// A full path with every junction among its folders replaced by its target,
+// as the system walks it; with followLast, a link at its end too.
+std::string Resolve(std::string path, bool followLast) {
+  for (int hops = 0; hops < 32; ++hops) {
+    bool replaced = false;
+    for (size_t end = 3; end <= path.size() && !replaced; ++end) {
+      if (end < path.size() ? path[end] != '\\' : !followLast) continue;
+      auto it = M().Files.find(Lower(path.substr(0, end)));
+      if (it != M().Files.end() && !it->second.LinkTarget.empty()) {
+        path = it->second.LinkTarget + path.substr(end);
+        replaced = true;
+      }
+    }
+    if (!replaced) break;
+  }
+  return path;
+}
+
+// Where a path leads: the item itself, or with followLast what a link at its
+// end points at.
+std::string Target(const std::string& path, bool followLast = false) {
+  return Resolve(Normalize(path), followLast);
+}
+
+FsNode* FindNode(const std::string& path, bool followLast = false) {
+  auto it = M().Files.find(Lower(Target(path, followLast)));
   return it == M().Files.end() ? nullptr : &it->second;
 }
 
@@ -488,6 +517,27 @@ void SetFileSize(const std::string& path, uint64_t size) {
   if (FsNode* n = FindNode(path)) n->Size = (int64_t)size;
 }
 
+void AddFileLink(const std::string& path, const std::string& target) {
+  AddFile(path, "", SysFileAttributeReparsePoint | 0x20);
+  FindNode(path)->LinkTarget = Normalize(target);
+}
+
+void SetRespawning(const std::string& path, int times) {
+  M().Respawning[Lower(Normalize(path))] = times;
+}
+
+void SetShortName(const std::string& path, const std::string& shortPath) {
+  M().ShortNames[Lower(path)] = shortPath;
+}
+
+void SetOemCodePage(const std::map<uint8_t, uint8_t>& toOem,
+                    const std::map<uint8_t, uint8_t>& toAnsi) {
+  M().ToOem = toOem;
+  M().ToAnsi = toAnsi;
+}
+
+void SetSystemFolder(const std::string& path) { M().System = path; }
+
 void AddJunction(const std::string& path, const std::string& target) {
   AddFolder(path);
   FsNode* n = FindNode(path);
@@ -534,7 +584,11 @@ std::vector<std::string> CallsOf(const std::string& operation) {
   return out;
 }
 
-void ClearCalls() { M().Calls.clear(); }
+void ClearCalls() {
+  M().Calls.clear();
+  M().AttributeReads.clear();
+}
+const std::vector<std::string>& AttributeReads() { return M().AttributeReads; }
 void RecordRegistry(bool on) { M().RecordRegistry = on; }
 void AnswerMessageBoxes(const std::vector<int>& answers) { M().Answers = answers; }
 void Fail(const std::string& operation, const std::string& argument) {
@@ -707,29 +761,57 @@ bool SysRegDeleteValue(SysKey key, const char* name) {
 void SysRegCloseKey(SysKey key) { M().Keys.erase(key); }
 
 // ---- Files and folders ------------------------------------------------------
-SysFile SysCreateFile(const char* path, uint32_t access, uint32_t, uint32_t disposition,
-                      uint32_t) {
-  if (ShouldFail("CreateFile", path)) return SYS_INVALID_FILE;
+namespace {
+
+SysFile CreateFileAs(const char* operation, const char* path, uint32_t disposition) {
+  // Creations are recorded; the many opens of existing files are not.
+  if (disposition != SysOpenExisting) Record(operation, {path, Hex(disposition)});
+  if (ShouldFail(operation, path)) return SYS_INVALID_FILE;
   SysFile h = (SysFile)M().NextHandle;
   M().NextHandle += 4;
   if (IsDevice(path)) {
     M().Handles[h] = FileHandle{"nul", 0, true};
     return h;
   }
-  std::string full = Normalize(path);
+  std::string full = Target(path, true);
   FsNode* node = FindNode(full);
   if (disposition == SysOpenExisting) {
     if (!node || node->Folder) return SYS_INVALID_FILE;
   } else {
+    if (disposition == SysCreateNew && (node || FindNode(path))) return SYS_INVALID_FILE;
     if (node && (node->Folder || (node->Attributes & SysFileAttributeReadOnly) || node->InUse))
       return SYS_INVALID_FILE;
     std::string parent = Parent(full);
     if (parent.empty() || !mem::IsFolder(parent)) return SYS_INVALID_FILE;
     mem::AddFile(full, "");
   }
-  (void)access;
   M().Handles[h] = FileHandle{Lower(full), 0, false};
   return h;
+}
+
+}  // namespace
+
+SysFile SysCreateFile(const char* path, uint32_t, uint32_t, uint32_t disposition, uint32_t) {
+  return CreateFileAs("CreateFile", path, disposition);
+}
+
+SysFile SysCreateOwnerOnlyFile(const char* path, uint32_t, uint32_t disposition) {
+  return CreateFileAs("CreateOwnerOnlyFile", path, disposition);
+}
+
+bool SysWriteFile(SysFile file, const void* data, uint32_t count, uint32_t* written) {
+  *written = 0;
+  auto it = M().Handles.find(file);
+  if (it == M().Handles.end() || ShouldFail("WriteFile", it->second.Key)) return false;
+  if (it->second.Device) {
+    *written = count;
+    return true;
+  }
+  std::string& contents = M().Files[it->second.Key].Data;
+  contents.replace((size_t)it->second.Position, count, (const char*)data, count);
+  it->second.Position += count;
+  *written = count;
+  return true;
 }
 
 bool SysReadFile(SysFile file, void* buffer, uint32_t count, uint32_t* read) {
@@ -779,15 +861,16 @@ bool SysCloseHandle(SysFile file) {
 }
 
 uint32_t SysGetFileAttributes(const char* path) {
+  M().AttributeReads.push_back(path);
   FsNode* n = FindNode(path);
-  if (!n) return SysInvalidFileAttributes;
+  if (!n || ShouldFail("GetFileAttributes", path)) return SysInvalidFileAttributes;
   if (n->Folder) return SysFileAttributeDirectory | n->Attributes;
   return n->Attributes ? n->Attributes : 0x80;
 }
 
 bool SysSetFileAttributes(const char* path, uint32_t attributes) {
   Record("SetFileAttributes", {path, Hex(attributes)});
-  FsNode* n = FindNode(path);
+  FsNode* n = FindNode(path, true);  // through a link to its target, as the system does
   if (!n || ShouldFail("SetFileAttributes", path)) return false;
   n->Attributes = attributes & ~(uint32_t)SysFileAttributeDirectory;
   return true;
@@ -799,7 +882,12 @@ bool SysDeleteFile(const char* path) {
   if (!n || n->Folder || n->InUse || (n->Attributes & SysFileAttributeReadOnly) ||
       ShouldFail("DeleteFile", path))
     return false;
-  M().Files.erase(Lower(Normalize(path)));
+  std::string key = Lower(Target(path));
+  auto respawn = M().Respawning.find(key);
+  if (respawn != M().Respawning.end() && respawn->second > 0)
+    --respawn->second;
+  else
+    M().Files.erase(key);
   return true;
 }
 
@@ -817,7 +905,7 @@ bool SysCreateDirectory(const char* path) {
 bool SysRemoveDirectory(const char* path) {
   Record("RemoveDirectory", {path});
   FsNode* n = FindNode(path);
-  std::string full = Normalize(path);
+  std::string full = Target(path);
   if (!n || !n->Folder || n->InUse || HasChildren(full) || Parent(full).empty() ||
       (n->Attributes & SysFileAttributeReadOnly) || ShouldFail("RemoveDirectory", path))
     return false;
@@ -850,6 +938,18 @@ uint32_t SysGetTempPath(uint32_t size, char* buffer) {
   return CopyOut(M().Temp, buffer, size);
 }
 
+uint32_t SysGetSystemDirectory(char* buffer, uint32_t size) {
+  if (ShouldFail("GetSystemDirectory", "")) return 0;
+  return CopyOut(M().System, buffer, size);
+}
+
+uint32_t SysGetShortPathName(const char* path, char* buffer, uint32_t size) {
+  if (!FindNode(path) || ShouldFail("GetShortPathName", path)) return 0;
+  auto it = M().ShortNames.find(Lower(path));
+  // A name with no short form of its own is its own short name.
+  return CopyOut(it == M().ShortNames.end() ? std::string(path) : it->second, buffer, size);
+}
+
 uint32_t SysGetEnvironmentVariable(const char* name, char* buffer, uint32_t size) {
   auto it = M().Environment.find(Lower(name));
   if (it == M().Environment.end()) return 0;
@@ -857,23 +957,6 @@ uint32_t SysGetEnvironmentVariable(const char* name, char* buffer, uint32_t size
 }
 
 namespace {
-
-// A path with every junction along it replaced by its target.
-std::string ResolveJunctions(std::string path) {
-  for (int hops = 0; hops < 32; ++hops) {
-    bool replaced = false;
-    for (size_t end = 3; end <= path.size() && !replaced; ++end) {
-      if (end < path.size() && path[end] != '\\') continue;
-      auto it = M().Files.find(Lower(path.substr(0, end)));
-      if (it != M().Files.end() && !it->second.LinkTarget.empty()) {
-        path = it->second.LinkTarget + path.substr(end);
-        replaced = true;
-      }
-    }
-    if (!replaced) break;
-  }
-  return path;
-}
 
 SysFindData FindEntry(const std::string& name, uint32_t attributes, uint64_t size) {
   SysFindData data;
@@ -892,7 +975,7 @@ SysFind SysFindFirstFile(const char* pattern, SysFindData* data) {
   // Only "folder\*" listings are needed.
   if (p.size() < 2 || p.compare(p.size() - 2, 2, "\\*") != 0 || ShouldFail("FindFirstFile", p))
     return SYS_INVALID_FIND;
-  std::string folder = ResolveJunctions(Normalize(p.substr(0, p.size() - 2)));
+  std::string folder = Target(p.substr(0, p.size() - 2), true);
   if (!mem::IsFolder(folder)) return SYS_INVALID_FIND;
   Listing listing;
   if (!Parent(folder).empty()) {
@@ -968,7 +1051,7 @@ void SysFreeFileVersionInfo(SysVersionInfo info) {
 SysStream SysStreamOpen(const char* path, const char* mode) {
   Record("StreamOpen", {path, mode});
   if (ShouldFail("StreamOpen", path)) return nullptr;
-  std::string full = Normalize(path);
+  std::string full = Target(path, true);
   FsNode* node = FindNode(full);
   if (mode[0] == 'r') {
     if (!node || node->Folder) return nullptr;
@@ -1032,6 +1115,24 @@ bool SysGetVersion(SysVersion* version) {
 
 uint32_t SysAnsiMaxCharSize() { return ShouldFail("GetCPInfo", "") ? 0 : M().MaxCharSize; }
 bool SysIsDbcsLeadByte(uint8_t byte) { return M().LeadBytes.count(byte) > 0; }
+
+namespace {
+bool Convert(const std::map<uint8_t, uint8_t>& table, const char* text, char* out,
+             uint32_t length) {
+  for (uint32_t i = 0; i < length; ++i) {
+    auto it = table.find((uint8_t)text[i]);
+    out[i] = it == table.end() ? text[i] : (char)it->second;
+  }
+  return true;
+}
+}  // namespace
+
+bool SysCharToOemBuff(const char* text, char* out, uint32_t length) {
+  return !ShouldFail("CharToOemBuff", text) && Convert(M().ToOem, text, out, length);
+}
+bool SysOemToCharBuff(const char* text, char* out, uint32_t length) {
+  return Convert(M().ToAnsi, text, out, length);
+}
 
 int SysCompareString(const char* a, const char* b) {
   int c = Lower(a).compare(Lower(b));

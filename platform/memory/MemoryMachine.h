@@ -59,7 +59,21 @@ void SetInUse(const std::string& path, bool inUse);  // deletion refused while s
 // The size a listing reports for a file, instead of its contents' length.
 void SetFileSize(const std::string& path, uint64_t size);
 // A junction: a folder that is a reparse point, listed as the target's contents.
+// Paths through it lead to the target.
 void AddJunction(const std::string& path, const std::string& target);
+// A symbolic link to a file: a reparse point of its own that deletion removes,
+// while setting attributes or writing through its name reaches the target.
+void AddFileLink(const std::string& path, const std::string& target);
+// Something re-creates the file as soon as it is deleted, this many times
+// (each deletion still succeeds).
+void SetRespawning(const std::string& path, int times);
+// What GetShortPathNameA gives for this exact path; without one, the path itself.
+void SetShortName(const std::string& path, const std::string& shortPath);
+// The bytes that change from the ANSI to the OEM code page and back; all
+// others stay (the default: no byte changes).
+void SetOemCodePage(const std::map<uint8_t, uint8_t>& toOem,
+                    const std::map<uint8_t, uint8_t>& toAnsi);
+void SetSystemFolder(const std::string& path);  // default C:\Windows\system32
 // A version resource of a file: the translation array (language in the low
 // word, code page in the high word) and the values by sub-block, such as
 // "\\StringFileInfo\\040904b0\\ProductVersion" (without regard to case).
@@ -91,6 +105,9 @@ bool LibraryLoaded(SysModule module);
 const std::vector<std::string>& Calls();
 std::vector<std::string> CallsOf(const std::string& operation);
 void ClearCalls();
+// The paths of every GetFileAttributesA since the last ClearCalls (kept apart:
+// reads are many and change nothing).
+const std::vector<std::string>& AttributeReads();
 // Also records registry opens, writes and deletions ("RegOpenKey HKCU\path",
 // "RegSetValue HKCU\path|name", "RegDeleteKey HKCR\path",
 // "RegDeleteValue HKCR\path|name"). Off after Reset.

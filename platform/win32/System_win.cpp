@@ -84,6 +84,42 @@ SysFile SysCreateFile(const char* path, uint32_t access, uint32_t share, uint32_
   return (SysFile)CreateFileA(path, access, share, nullptr, disposition, flags, nullptr);
 }
 
+SysFile SysCreateOwnerOnlyFile(const char* path, uint32_t access, uint32_t disposition) {
+  // Well-known SIDs: SYSTEM (S-1-5-18) and Administrators (S-1-5-32-544).
+  static const BYTE systemSid[] = {1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0};
+  static const BYTE adminsSid[] = {1, 2, 0, 0, 0, 0, 0, 5, 32, 0, 0, 0, 0x20, 2, 0, 0};
+  union {
+    TOKEN_USER User;
+    BYTE Bytes[128];  // room for the largest SID
+  } user;
+  HANDLE token = nullptr;
+  DWORD n = 0;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return SYS_INVALID_FILE;
+  BOOL ok = GetTokenInformation(token, TokenUser, &user, sizeof(user), &n);
+  CloseHandle(token);
+  DWORD aclBuffer[64];
+  ACL* acl = (ACL*)aclBuffer;
+  SECURITY_DESCRIPTOR descriptor;
+  ok = ok && InitializeAcl(acl, sizeof(aclBuffer), ACL_REVISION) &&
+       AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, (PSID)systemSid) &&
+       AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, (PSID)adminsSid) &&
+       AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, user.User.User.Sid) &&
+       InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+       SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
+  if (!ok) return SYS_INVALID_FILE;
+  // Nothing inherited from the folder joins the three.
+  descriptor.Control |= SE_DACL_PROTECTED;
+  SECURITY_ATTRIBUTES attributes = {sizeof(attributes), &descriptor, FALSE};
+  return (SysFile)CreateFileA(path, access, 0, &attributes, disposition, 0, nullptr);
+}
+
+bool SysWriteFile(SysFile file, const void* data, uint32_t count, uint32_t* written) {
+  DWORD n = 0;
+  BOOL ok = WriteFile(Fh(file), data, count, &n, nullptr);
+  *written = n;
+  return ok != FALSE;
+}
+
 bool SysReadFile(SysFile file, void* buffer, uint32_t count, uint32_t* read) {
   DWORD n = 0;
   BOOL ok = ReadFile(Fh(file), buffer, count, &n, nullptr);
@@ -115,6 +151,12 @@ uint32_t SysGetCurrentDirectory(uint32_t size, char* buffer) {
 }
 bool SysSetCurrentDirectory(const char* path) { return SetCurrentDirectoryA(path) != FALSE; }
 uint32_t SysGetTempPath(uint32_t size, char* buffer) { return GetTempPathA(size, buffer); }
+uint32_t SysGetSystemDirectory(char* buffer, uint32_t size) {
+  return GetSystemDirectoryA(buffer, size);
+}
+uint32_t SysGetShortPathName(const char* path, char* buffer, uint32_t size) {
+  return GetShortPathNameA(path, buffer, size);
+}
 uint32_t SysGetEnvironmentVariable(const char* name, char* buffer, uint32_t size) {
   return GetEnvironmentVariableA(name, buffer, size);
 }
@@ -198,6 +240,13 @@ uint32_t SysAnsiMaxCharSize() {
 }
 
 bool SysIsDbcsLeadByte(uint8_t byte) { return IsDBCSLeadByte(byte) != FALSE; }
+
+bool SysCharToOemBuff(const char* text, char* out, uint32_t length) {
+  return CharToOemBuffA(text, out, length) != FALSE;
+}
+bool SysOemToCharBuff(const char* text, char* out, uint32_t length) {
+  return OemToCharBuffA(text, out, length) != FALSE;
+}
 
 int SysCompareString(const char* a, const char* b) {
   return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, a, -1, b, -1);

@@ -1,98 +1,11 @@
 #include <string>
 #include <vector>
 
-#include "MachineFixture.h"
-#include "app/RunMode.h"
-#include "platform/Registry.h"
+#include "RemovalFixture.h"
 #include "resources/StringTable.h"
-#include "setup/SetupDialog.h"
-#include "setup/UninstallEntry.h"
 #include "uninstall/Uninstall.h"
 
 namespace {
-
-const std::string Folder = "C:\\Program Files\\Ondavo";
-const std::string Script = "C:\\Windows\\Temp\\Uninstall_Oda.Bat";
-const std::string Cmd = "C:\\Windows\\system32\\cmd.exe";
-
-class RemovalTest : public MachineFixture {
- protected:
-  // The removal run without a switch, with these answers: the exit code when
-  // the process ended, -1 when the run returned.
-  static int Remove(const std::vector<int>& answers = {SysIdYes}) {
-    mem::AnswerMessageBoxes(answers);
-    try {
-      EXPECT_EQ(0u, RunRemovalMode(false, false));
-    } catch (const mem::ProcessExit& exit) {
-      return (int)exit.Code;
-    }
-    return -1;
-  }
-
-  static std::string In(const std::string& name) { return Folder + "\\" + name; }
-
-  static void List(const std::string& bytes) { mem::AddFile(In("Uninstall.lst"), bytes); }
-
-  // How many passes tried the item: each try clears its attributes first.
-  static int Tries(const std::string& path) {
-    int n = 0;
-    for (const std::string& call : mem::CallsOf("SetFileAttributes"))
-      if (call == "SetFileAttributes " + path + "|0x0") ++n;
-    return n;
-  }
-
-  // Everything a removal could change: the registry and every file.
-  static std::string Snapshot() {
-    std::string s = mem::DumpKey(HKCR, "") + mem::DumpKey(HKCU, "") + mem::DumpKey(HKLM, "");
-    for (const std::string& path : mem::ListTree("C:\\")) s += path + "\n";
-    return s;
-  }
-
-  // The installed product after a confirmed set-up with every link, from a
-  // machine where ".zip" belonged to another program.
-  static void InstallProduct() {
-    mem::PutString(HKCR, ".zip", "", "OtherZip");
-    mem::PutString(HKCR, ".zip", "Content Type", "application/x-zip-compressed");
-    mem::PutString(HKCR, "OtherZip", "", "Other program's archive");
-    mem::AddFile(In("Ondavo.exe"), "MZ");
-    mem::AddFile(In("odaext.dll"), "MZ");
-    SetupOptions options;
-    LoadSetupOptions(&options);
-    options.Desktop = options.StartMenu = 1;
-    SaveSetupOptions(&options);
-    char group[1024];
-    ApplySetup(&options, group);
-    WriteUninstallEntry();
-    mem::ClearCalls();
-  }
-
-  // Position of the first call that is exactly this; -1 if none.
-  static int Exactly(const std::string& call) {
-    const auto& calls = mem::Calls();
-    for (size_t i = 0; i < calls.size(); ++i)
-      if (calls[i] == call) return (int)i;
-    return -1;
-  }
-
-  static std::string NtScript(const std::string& exe, const std::string& folder,
-                              const std::string& script) {
-    std::string tries = "del \"" + exe + "\"\r\nrd \"" + folder + "\"\r\nif not exist \"" + exe +
-                        "\" goto done\r\n";
-    return "\"" + exe + "\" /wait\r\n" + tries + tries + tries + tries + tries +
-           ":done\r\nif exist \"" + exe + "\" \"" + exe + "\" /warning\r\ndel \"" + script + "\"";
-  }
-
-  // A run with its answers: "ended N" when the process ended with N,
-  // "returned N" when the run returned the exit code N.
-  static std::string Run(bool withExitCode, bool quiet, const std::vector<int>& answers) {
-    mem::AnswerMessageBoxes(answers);
-    try {
-      return "returned " + std::to_string(RunRemovalMode(withExitCode, quiet));
-    } catch (const mem::ProcessExit& exit) {
-      return "ended " + std::to_string(exit.Code);
-    }
-  }
-};
 
 // ---- The passes ---------------------------------------------------------------
 
@@ -254,7 +167,7 @@ TEST_F(RemovalTest, NoScriptLeavesTheRunWithIntegrationAndItemsGone) {
   InstallProduct();
   mem::AddFile(In("a.txt"), "a");
   List("a.txt\r\n");
-  mem::Fail("StreamOpen", "Uninstall_Oda.Bat");
+  mem::Fail("CreateOwnerOnlyFile", "Uninstall_Oda.Bat");
 
   EXPECT_EQ(-1, Remove());
 
@@ -344,15 +257,20 @@ TEST_F(RemovalTest, NtScriptStartAndEnd) {
     ++lines;
   EXPECT_EQ(19u, lines);
 
-  EXPECT_EQ(std::vector<std::string>(
-                {"CreateProcess " + Cmd + " /c \"" + Script + "\"||C:\\Program Files|inherit|0x0|0x1|0|-"}),
-            mem::CallsOf("CreateProcess"));
-  EXPECT_EQ("C:\\Program Files", mem::CurrentFolder());
+  // The name is cleared, then the script made as a new file that only the
+  // administrators and the user may change; the interpreter is the system's.
+  const std::vector<std::string> ending = {
+      "DeleteFile " + Script,
+      "CreateOwnerOnlyFile " + Script + "|0x1",
+      "CloseHandle c:\\windows\\temp\\uninstall_oda.bat",
+      "SetCurrentDirectory ..",
+      "CreateProcess " + NtCommand(Script) + "||C:\\Program Files|inherit|0x0|0x1|0|-",
+      "ExitProcess 0"};
   const auto& calls = mem::Calls();
-  EXPECT_EQ("SetCurrentDirectory ..", calls[calls.size() - 3]);
-  EXPECT_EQ("ExitProcess 0", calls.back());
-  EXPECT_TRUE(mem::CallsOf("CloseHandle").empty());
-  EXPECT_TRUE(mem::CallsOf("CreateFile").empty());
+  ASSERT_GE(calls.size(), ending.size());
+  EXPECT_EQ(ending, std::vector<std::string>(calls.end() - ending.size(), calls.end()));
+  EXPECT_EQ("C:\\Program Files", mem::CurrentFolder());
+  EXPECT_TRUE(mem::CallsOf("CreateFile").empty()) << "no NUL device on NT";
   EXPECT_EQ(std::vector<std::string>({In("uninstall.exe")}), mem::ListTree(Folder));
 }
 
@@ -369,6 +287,9 @@ TEST_F(RemovalTest, NineXScriptStartsDetachedWithNulHandles) {
     std::string expected = NtScript(exe, Folder, Script);
     expected.replace(0, expected.find("\r\n"), "start /wait \"" + exe + "\" /wait");
     EXPECT_EQ(expected, mem::FileContents(Script));
+    // No security descriptors on the 9x family.
+    EXPECT_EQ(1u, mem::CallsOf("CreateFile " + Script + "|0x1").size());
+    EXPECT_TRUE(mem::CallsOf("CreateOwnerOnlyFile").empty());
     EXPECT_EQ(std::vector<std::string>({"CreateProcess " + Cmd + " /c \"" + Script +
                                         "\"||C:\\Program Files|inherit|0x8|0x100|0|nul"}),
               mem::CallsOf("CreateProcess"));
@@ -404,44 +325,67 @@ TEST_F(RemovalTest, PathsWithBlanksStandBetweenQuotes) {
   mem::SetTempFolder(temp);
   mem::SetExePath(folder + "\\uninstall.exe");
   mem::AddFile(folder + "\\Uninstall.lst", "");
-  mem::SetEnvironment("COMSPEC", "C:\\Program Files\\Shell\\cmd.exe");
-  mem::AddFile("C:\\Program Files\\Shell\\cmd.exe", "MZ");
 
   EXPECT_EQ(0, Remove());
 
   const std::string script = temp + "Uninstall_Oda.Bat";
   EXPECT_EQ(NtScript(folder + "\\uninstall.exe", folder, script), mem::FileContents(script));
-  // The interpreter's own path is not quoted.
-  EXPECT_EQ("CreateProcess C:\\Program Files\\Shell\\cmd.exe /c \"" + script + "\"",
+  EXPECT_EQ("CreateProcess " + NtCommand(script),
             mem::CallsOf("CreateProcess")[0].substr(0, mem::CallsOf("CreateProcess")[0].find('|')));
 }
 
-TEST_F(RemovalTest, PercentInAPathIsDoubledInTheScriptOnly) {
-  const std::string temp = "C:\\Temp\\%USERNAME%\\";
+TEST_F(RemovalTest, PercentInTheExecutablesPathIsDoubledInTheScript) {
   const std::string folder = "C:\\Tools\\100% Ondavo";
-  mem::AddFolder(temp);
-  mem::SetTempFolder(temp);
   mem::SetExePath(folder + "\\un%1%install.exe");
   mem::AddFile(folder + "\\Uninstall.lst", "");
 
   EXPECT_EQ(0, Remove());
 
-  const std::string script = temp + "Uninstall_Oda.Bat";
   EXPECT_EQ(NtScript("C:\\Tools\\100%% Ondavo\\un%%1%%install.exe", "C:\\Tools\\100%% Ondavo",
-                     "C:\\Temp\\%%USERNAME%%\\Uninstall_Oda.Bat"),
-            mem::FileContents(script));
-  EXPECT_LE(0, CallIndex("CreateProcess " + Cmd + " /c \"" + script + "\"|"))
-      << "the command line keeps the path as it is";
+                     Script),
+            mem::FileContents(Script));
 }
 
-TEST_F(RemovalTest, WithoutComspecTheStartFailsAndTheProcessStillEnds) {
-  mem::SetEnvironment("COMSPEC", nullptr);
-  List("");
-  EXPECT_EQ(0, Remove());
-  std::vector<std::string> starts = mem::CallsOf("CreateProcess");
-  ASSERT_EQ(1u, starts.size());
-  EXPECT_EQ("CreateProcess  /c \"" + Script + "\"|", starts[0].substr(0, starts[0].find('|') + 1));
-  EXPECT_TRUE(mem::Exists(Script));
+TEST_F(RemovalTest, TheInterpreterIsTheSystemsOnNtAndComspecOn9x) {
+  struct Case {
+    const char* What;
+    bool Nt;
+    const char* Comspec;  // null: unset
+    bool SystemFolderFails;
+    std::string Command;  // "": nothing is started
+  };
+  const std::string quoted = "\"" + Script + "\"";
+  const Case cases[] = {
+      {"NT, whatever COMSPEC says", true, "C:\\x.exe", false, NtCommand(Script)},
+      {"NT without COMSPEC", true, nullptr, false, NtCommand(Script)},
+      {"NT, no system folder", true, nullptr, true, ""},
+      {"9x", false, "C:\\WINDOWS\\COMMAND.COM", false, "C:\\WINDOWS\\COMMAND.COM /c " + quoted},
+      {"9x, a blank in COMSPEC", false, "C:\\Program Files\\Shell\\cmd.exe", false,
+       "\"C:\\Program Files\\Shell\\cmd.exe\" /c " + quoted},
+      {"9x without COMSPEC", false, nullptr, false, ""},
+      {"9x with an empty COMSPEC", false, "", false, ""},
+  };
+  for (const Case& c : cases) {
+    mem::Reset();
+    if (!c.Nt) SetVersion(SysPlatformWin32Windows, 4, 10);
+    mem::SetEnvironment("COMSPEC", c.Comspec);
+    if (c.Comspec && *c.Comspec) mem::AddFile(c.Comspec, "MZ");
+    if (c.SystemFolderFails) mem::Fail("GetSystemDirectory");
+    List("");
+    mem::ClearCalls();
+
+    // Without an interpreter the script stays; the run still ends.
+    EXPECT_EQ(0, Remove()) << c.What;
+    EXPECT_TRUE(mem::Exists(Script)) << c.What;
+    std::vector<std::string> starts = mem::CallsOf("CreateProcess");
+    if (c.Command.empty()) {
+      EXPECT_TRUE(starts.empty()) << c.What;
+    } else {
+      ASSERT_EQ(1u, starts.size()) << c.What;
+      EXPECT_EQ("CreateProcess " + c.Command, starts[0].substr(0, starts[0].find('|')))
+          << c.What;
+    }
+  }
 }
 
 // ---- "/uninstall": exit codes and the quiet run ------------------------------------
@@ -465,13 +409,13 @@ TEST_F(RemovalTest, ExitCodesWithoutASwitchWithUninstallAndQuiet) {
       {"script not creatable",
        [] {
          List("");
-         mem::Fail("StreamOpen", "Uninstall_Oda.Bat");
+         mem::Fail("CreateOwnerOnlyFile", "Uninstall_Oda.Bat");
        },
        {SysIdYes}, "returned 0", "returned 2", "returned 2"},
       {"interpreter not started",
        [] {
          List("");
-         mem::SetEnvironment("COMSPEC", nullptr);
+         mem::Fail("CreateProcess");
        },
        {SysIdYes}, "ended 0", "returned 2", "returned 2"},
   };
@@ -512,9 +456,9 @@ TEST_F(RemovalTest, QuietRunAsksNothingAndItsScriptWarnsNobody) {
     EXPECT_EQ(expected, mem::FileContents(Script)) << (nt ? "NT" : "9x");
     EXPECT_EQ(std::string::npos, expected.find("/warning"));
     // The interpreter starts without a window, as for every removal.
-    EXPECT_EQ(std::vector<std::string>({"CreateProcess " + Cmd + " /c \"" + Script +
-                                        "\"||C:\\Program Files|inherit|" +
-                                        (nt ? "0x0|0x1|0|-" : "0x8|0x100|0|nul")}),
+    EXPECT_EQ(std::vector<std::string>(
+                  {"CreateProcess " + (nt ? NtCommand(Script) : Cmd + " /c \"" + Script + "\"") +
+                   "||C:\\Program Files|inherit|" + (nt ? "0x0|0x1|0|-" : "0x8|0x100|0|nul")}),
               mem::CallsOf("CreateProcess"));
   }
 }
@@ -524,48 +468,68 @@ struct NoScriptCase {
   void (*Arrange)();
 };
 
-TEST_F(RemovalTest, AValueThatDoesNotFitGivesNoScriptAtAll) {
+void UseTemp(const std::string& temp) {
+  mem::AddFolder(temp);
+  mem::SetTempFolder(temp);
+}
+
+// The executable in another folder, with the list there.
+void UseFolder(const std::string& folder) {
+  mem::SetExePath(folder + "\\uninstall.exe");
+  mem::AddFile(folder + "\\Uninstall.lst", "a.txt\r\n");
+  mem::AddFile(folder + "\\a.txt", "a");
+}
+
+// Only what the run could finish goes: a script with a cut path, or with a
+// name that the interpreter reads as more than a name, could run anything.
+TEST_F(RemovalTest, NoScriptAtAllWhenAValueDoesNotFitOrCouldCarryACommand) {
   const NoScriptCase cases[] = {
-      {"script not creatable", [] { mem::Fail("StreamOpen", "Uninstall_Oda.Bat"); }},
-      {"write fails", [] { mem::Fail("StreamWrite", "Uninstall_Oda.Bat"); }},
+      {"script not creatable", [] { mem::Fail("CreateOwnerOnlyFile", "Uninstall_Oda.Bat"); }},
+      {"write fails", [] { mem::Fail("WriteFile", "Uninstall_Oda.Bat"); }},
+      {"write fails later", [] { mem::FailFrom(3, "WriteFile", "Uninstall_Oda.Bat"); }},
       {"no temporary folder", [] { mem::Fail("GetTempPath"); }},
       {"temporary folder too long for the script's name",
-       [] {
-         std::string temp = "C:\\" + std::string(1004, 't') + "\\";
-         mem::AddFolder(temp);
-         mem::SetTempFolder(temp);
-       }},
-      {"command line beyond 512 bytes",
-       [] {
-         std::string temp = "C:\\" + std::string(470, 't') + "\\";
-         mem::AddFolder(temp);
-         mem::SetTempFolder(temp);
-       }},
+       [] { UseTemp("C:\\" + std::string(1004, 't') + "\\"); }},
+      {"command line beyond 512 bytes", [] { UseTemp("C:\\" + std::string(470, 't') + "\\"); }},
       {"piece beyond 1024 bytes",
        [] {
          // The exe's path appears twice in a piece, doubled for "%": 4 x 300 bytes.
-         std::string folder = "C:\\" + std::string(280, '%');
-         mem::SetExePath(folder + "\\uninstall.exe");
-         mem::AddFile(folder + "\\Uninstall.lst", "");
+         UseFolder("C:\\" + std::string(280, '%'));
        }},
-      {"interpreter path beyond 1023 bytes",
-       [] { mem::SetEnvironment("COMSPEC", std::string(1030, 'c').c_str()); }},
+      {"system folder beyond 1023 bytes",
+       [] { mem::SetSystemFolder("C:\\" + std::string(1030, 's')); }},
+      {"9x: interpreter path beyond 1023 bytes",
+       [] {
+         SetVersion(SysPlatformWin32Windows, 4, 10);
+         mem::SetEnvironment("COMSPEC", std::string(1030, 'c').c_str());
+       }},
+      // The script's path stands on the command line too, where no variable
+      // can be escaped.
+      {"temporary folder with a variable", [] { UseTemp("C:\\Temp\\%USERNAME%\\"); }},
+      {"temporary folder with delayed expansion", [] { UseTemp("C:\\Temp\\a!b!\\"); }},
+      {"temporary folder with a quote", [] { UseTemp("C:\\Temp\\a\"&x&\"\\"); }},
+      {"executable name with a quote",
+       [] { mem::SetExePath(Folder + "\\un\"&mkdir x&\"install.exe"); }},
+      {"installation folder with a control byte", [] { UseFolder("C:\\Program Files\\On\x1b" "davo"); }},
+      {"a folder name the OEM page lacks, and no short name",
+       [] {
+         mem::SetOemCodePage({{0x93, '"'}}, {});
+         UseFolder("C:\\Program Files\\\x93&mkdir x&\x93");
+       }},
   };
   for (const NoScriptCase& c : cases) {
     mem::Reset();
-    List("");
+    List("a.txt\r\n");
+    mem::AddFile(In("a.txt"), "a");
     c.Arrange();
     mem::ClearCalls();
     EXPECT_EQ(-1, Remove()) << c.What;
     EXPECT_TRUE(mem::CallsOf("CreateProcess").empty()) << c.What;
-    bool script = false;
-    for (const std::string& call : mem::Calls())
-      if (call.find("Uninstall_Oda.Bat") != std::string::npos &&
-          call.compare(0, 10, "StreamOpen") != 0 && call.compare(0, 10, "DeleteFile") != 0)
-        script = true;
-    EXPECT_FALSE(script) << c.What;
     for (const std::string& path : mem::ListTree("C:\\"))
       EXPECT_EQ(std::string::npos, path.find("Uninstall_Oda.Bat")) << c.What;
+    char item[1024];
+    ASSERT_TRUE(ExeSiblingPath(item, sizeof(item), "a.txt"));
+    EXPECT_FALSE(mem::Exists(item)) << c.What << ": the removal itself went on";
     EXPECT_EQ(0, mem::OpenFileCount()) << c.What;
   }
 }

@@ -6,6 +6,7 @@
 // Several commands may be given in one run, separated by a lone ";", which
 // saves the start-up time of a process per command.
 #include <windows.h>
+#include <sddl.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -584,6 +585,26 @@ int CmdRegDump(const Args& args) {
   return 0;
 }
 
+// ---- files ---------------------------------------------------------------------
+
+// A file's owner and DACL in the security descriptor string format.
+int CmdSecurity(const Args& args) {
+  if (args.positional.size() != 1) return 2;
+  const SECURITY_INFORMATION wanted = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  DWORD size = 0;
+  GetFileSecurityW(args.positional[0].c_str(), wanted, nullptr, 0, &size);
+  std::vector<BYTE> descriptor(size ? size : 1);
+  if (!GetFileSecurityW(args.positional[0].c_str(), wanted, descriptor.data(), size, &size))
+    return Fail("no security descriptor for", args.positional[0]);
+  char* text = nullptr;
+  if (!ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor.data(), SDDL_REVISION_1,
+                                                            wanted, &text, nullptr))
+    return Fail("cannot convert the security descriptor of", args.positional[0]);
+  printf("%s\n", text);
+  LocalFree(text);
+  return 0;
+}
+
 // ---- processes -----------------------------------------------------------------
 
 // Runs an exact command line, waits and reports the exit code, which also
@@ -633,6 +654,7 @@ int Usage() {
       "  msgbox CAPTION           the text of a message box (JSON string)\n"
       "  regdump ROOT\\PATH ...    registry subtrees, sorted text\n"
       "  exec [--cwd DIR] CMDLINE run, wait, print pid= and exit=\n"
+      "  security PATH            a file's owner and DACL (security descriptor string)\n"
       "CAPTION may be #HANDLE in hex.\n");
   return 2;
 }
@@ -659,6 +681,7 @@ int RunOne(const std::vector<std::wstring>& words) {
   if (command == L"msgbox") return CmdMessageBox(args);
   if (command == L"regdump") return CmdRegDump(args);
   if (command == L"exec") return CmdExec(args);
+  if (command == L"security") return CmdSecurity(args);
   return Usage();
 }
 

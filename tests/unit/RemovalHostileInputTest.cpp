@@ -1,0 +1,167 @@
+// The removal run usually runs elevated: what a user could plant in the
+// installation folder, the temporary folder or a name must not steer it.
+#include <string>
+#include <vector>
+
+#include "RemovalFixture.h"
+#include "uninstall/Uninstall.h"
+
+namespace {
+
+using HostileRemovalTest = RemovalTest;
+
+TEST_F(HostileRemovalTest, AnExecutablePathThatLeadsNowhereStopsBeforeTheQuestion) {
+  struct Case {
+    const char* What;
+    void (*Arrange)();
+  };
+  const Case cases[] = {
+      // A name the ANSI code page cannot hold comes back with look-alikes.
+      {"the path names no file",
+       [] {
+         mem::SetExePath(Folder + "\\uninstall.exe");
+         SysDeleteFile((Folder + "\\uninstall.exe").c_str());
+       }},
+      {"the path names a folder",
+       [] {
+         mem::SetExePath(Folder + "\\sub");
+         SysDeleteFile((Folder + "\\sub").c_str());
+         mem::AddFolder(Folder + "\\sub");
+       }},
+      {"the folder cannot be entered", [] { mem::Fail("SetCurrentDirectory", Folder); }},
+      {"the path fills its buffer",
+       [] { mem::SetExePath("C:\\" + std::string(1030, 'x') + "\\uninstall.exe"); }},
+  };
+  for (const Case& c : cases) {
+    mem::Reset();
+    InstallProduct();
+    mem::AddFile(In("a.txt"), "a");
+    List("a.txt\r\n");
+    c.Arrange();
+    const std::string before = Snapshot();
+    mem::ClearCalls();
+
+    EXPECT_EQ("returned 1", Run(true, false, {SysIdYes})) << c.What;
+
+    EXPECT_TRUE(mem::CallsOf("MessageBox").empty()) << c.What;
+    EXPECT_EQ(before, Snapshot()) << c.What;
+  }
+}
+
+TEST_F(HostileRemovalTest, ALinkedSubfolderIsNotFollowedAndAListedLinkGoesAlone) {
+  const std::string outside = "C:\\Outside";
+  mem::AddFile(outside + "\\data.txt", "keep");
+  mem::AddFile(outside + "\\sub\\deeper.txt", "keep");
+  mem::AddFile(outside + "\\target.txt", "keep", 0x21);  // read-only
+  mem::AddFile(In("docs\\manual.txt"), "m");
+  mem::AddJunction(In("linked"), outside);
+  mem::AddJunction(In("docs\\nested"), outside);
+  mem::AddFileLink(In("readme.txt"), outside + "\\target.txt");
+  List("linked\\data.txt\r\nlinked\\sub\\deeper.txt\r\nlinked\\sub\r\ndocs\\nested\\data.txt\r\n"
+       "docs\\manual.txt\r\ndocs\\nested\r\ndocs\r\nreadme.txt\r\nlinked\r\n");
+
+  EXPECT_EQ(0, Remove());
+
+  EXPECT_EQ(std::vector<std::string>(
+                {outside + "\\data.txt", outside + "\\sub", outside + "\\sub\\deeper.txt",
+                 outside + "\\target.txt"}),
+            mem::ListTree(outside));
+  EXPECT_EQ(0x21u, SysGetFileAttributes((outside + "\\target.txt").c_str()))
+      << "the link's attributes are its target's: they stay";
+  // The links themselves are listed, and only they go.
+  EXPECT_EQ(std::vector<std::string>({In("uninstall.exe")}), mem::ListTree(Folder));
+  // Nothing went through the link while it stood.
+  int gone = CallIndex("RemoveDirectory " + In("linked"));
+  ASSERT_LT(0, gone);
+  for (int i = 0; i < gone; ++i)
+    EXPECT_EQ(std::string::npos, mem::Calls()[i].find("\\linked\\")) << mem::Calls()[i];
+  EXPECT_TRUE(mem::CallsOf("SetFileAttributes " + In("readme.txt")).empty());
+}
+
+TEST_F(HostileRemovalTest, WhateverHoldsTheScriptsNameGoesBeforeANewFileIsMade) {
+  struct Case {
+    const char* What;
+    void (*Arrange)();
+    const char* Outcome;  // of "/uninstall"
+  };
+  const Case cases[] = {
+      {"a script left from before", [] { mem::AddFile(Script, "echo old\r\n"); }, "ended 0"},
+      {"a link to another file", [] { mem::AddFileLink(Script, "C:\\victim.txt"); }, "ended 0"},
+      {"a read-only file", [] { mem::AddFile(Script, "echo old\r\n", 0x21); }, "returned 2"},
+      {"a folder", [] { mem::AddFolder(Script); }, "returned 2"},
+      // Created again between deletion and creation: no script rather than theirs.
+      {"a file that comes back",
+       [] {
+         mem::AddFile(Script, "echo theirs\r\n");
+         mem::SetRespawning(Script, 1);
+       },
+       "returned 2"},
+  };
+  for (const Case& c : cases) {
+    mem::Reset();
+    mem::AddFile("C:\\victim.txt", "precious");
+    List("");
+    c.Arrange();
+    mem::ClearCalls();
+
+    EXPECT_EQ(c.Outcome, Run(true, false, {SysIdYes})) << c.What;
+
+    EXPECT_EQ("precious", mem::FileContents("C:\\victim.txt")) << c.What;
+    bool written = std::string(c.Outcome) == "ended 0";
+    if (written) {
+      EXPECT_EQ(NtScript(In("uninstall.exe"), Folder, Script), mem::FileContents(Script))
+          << c.What;
+      EXPECT_EQ(0x20u, SysGetFileAttributes(Script.c_str())) << c.What << ": a file of its own";
+    } else {
+      EXPECT_TRUE(mem::CallsOf("CreateProcess").empty()) << c.What;
+      EXPECT_EQ(std::string::npos, mem::FileContents(Script).find("/wait")) << c.What;
+    }
+    EXPECT_EQ(1u, mem::CallsOf("CreateOwnerOnlyFile " + Script + "|0x1").size()) << c.What;
+  }
+}
+
+TEST_F(HostileRemovalTest, PassesStopAfterEntriesPlusOneWhenAnItemKeepsComingBack) {
+  mem::AddFile(In("a.txt"), "a");
+  mem::AddFile(In("b.txt"), "b");
+  mem::SetRespawning(In("a.txt"), 50);
+  List("a.txt\r\nb.txt\r\n");
+
+  EXPECT_EQ(0, Remove());
+
+  EXPECT_EQ(3, Tries(In("a.txt")));
+  EXPECT_FALSE(mem::Exists(In("b.txt")));
+  EXPECT_EQ(1u, mem::CallsOf("CreateProcess").size()) << "the run goes on to its script";
+}
+
+TEST_F(HostileRemovalTest, TheScriptHoldsNamesInTheInterpretersCodePage) {
+  // As 1252 and 437: "é" has an OEM form; the curly quote becomes a straight one.
+  struct Case {
+    const char* What;
+    std::string Folder;
+    std::string ScriptFolder;  // F, as the script holds it
+    std::string ScriptExe;     // E
+  };
+  const Case cases[] = {
+      {"converted", "C:\\Program Files\\Ondavo \xe9t\xe9", "C:\\Program Files\\Ondavo \x82t\x82",
+       "C:\\Program Files\\Ondavo \x82t\x82\\uninstall.exe"},
+      {"short", "C:\\Program Files\\Ondavo \x93&mkdir x&\x93", "C:\\PROGRA~1\\ONDAVO~1",
+       "C:\\PROGRA~1\\ONDAVO~1\\UNINST~1.EXE"},
+  };
+  for (const Case& c : cases) {
+    mem::Reset();
+    mem::SetOemCodePage({{0xe9, 0x82}, {0x93, '"'}}, {{0x82, 0xe9}});
+    mem::SetExePath(c.Folder + "\\uninstall.exe");
+    mem::AddFile(c.Folder + "\\Uninstall.lst", "");
+    mem::SetShortName(c.Folder, "C:\\PROGRA~1\\ONDAVO~1");
+    mem::SetShortName(c.Folder + "\\uninstall.exe", "C:\\PROGRA~1\\ONDAVO~1\\UNINST~1.EXE");
+    mem::ClearCalls();
+
+    EXPECT_EQ(0, Remove()) << c.What;
+
+    EXPECT_EQ(NtScript(c.ScriptExe, c.ScriptFolder, Script), mem::FileContents(Script)) << c.What;
+    // The command line is read in the ANSI code page.
+    EXPECT_LE(0, CallIndex("CreateProcess " + NtCommand(Script) + "|")) << c.What;
+  }
+}
+
+}  // namespace
