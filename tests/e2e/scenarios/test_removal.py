@@ -2,6 +2,7 @@
 listed items deleted, and the self-removal script taking the executable and
 the installation folder with it once the process has ended; "/uninstall"
 with its exit codes and its quiet run, as package managers start them."""
+import re
 import subprocess
 import time
 
@@ -293,6 +294,20 @@ def test_a_held_file_keeps_the_folder_and_the_rest_goes(sc):
     assert sc.windows() == [], sc.windows()
 
 
+def trustees(security):
+    """The trustees of a security descriptor string's entries; the owner's
+    SID reads "<owner>"."""
+    owner = re.search(r"O:(.*?)D:", security).group(1)
+    found = {ace.split(";")[-1] for ace in re.findall(r"\(([^)]*)\)", security)}
+    return {"<owner>" if t == owner else t for t in found}
+
+
+def expect_only_trustees(allowed, security, what):
+    assert security.startswith("O:"), security
+    found = trustees(security)
+    assert found and found <= allowed, "%s lets in %s: %s" % (what, found - allowed, security)
+
+
 def test_a_held_executable_brings_the_warning(sc):
     given_installed_product(sc)
     temp = temp_folder(sc)
@@ -305,6 +320,14 @@ def test_a_held_executable_brings_the_warning(sc):
     expect_text("Uninstall completed\nYou should delete %s manually" % EXE,
                 sc.message_box_text(box), "warning")
     sc.screenshot("warning")
+    # The script waits for the answer: only the administrators and the user
+    # may change it (Wine keeps no Administrators entry: it maps the DACL
+    # onto the owner's and others' Unix rights).
+    script = temp + r"\Uninstall_Oda.Bat"
+    expect_only_trustees({"SY", "BA", "<owner>"}, sc.auto("security", script), "the script")
+    ordinary = temp + r"\ordinary.txt"
+    sc.write(ordinary, "x")
+    assert "WD" in trustees(sc.auto("security", ordinary)), "Wine keeps no DACL at all"
     sc.click(box, OK)
     sc.wait_idle(90)
 
