@@ -1,6 +1,7 @@
 // The list file is outside input: whatever its bytes, reading it must stay
-// within its buffers, and no entry it holds may form a path that leaves the
-// installation folder.
+// within its buffers, no entry it holds may form a path that leaves the
+// installation folder, and walking an item's folders for links must stay
+// within the path.
 //
 // Input: the first byte picks the code page (single or double byte) and the
 // folder's length; the rest is the list file.
@@ -14,6 +15,7 @@
 #include "platform/Helpers.h"
 #include "platform/memory/MemoryMachine.h"
 #include "uninstall/ListFile.h"
+#include "uninstall/PlainFolders.h"
 
 namespace {
 
@@ -57,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SysStream list = SysStreamOpen("C:\\list.lst", "rb");
   std::vector<char> line(ListLineSize);
   std::vector<char> path(1024);
+  PlainFolderMemory plain;
+  plain.Path[0] = 0;
   while (ReadListEntry(list, line.data())) {
     size_t length = strlen(line.data());
     if (length == 0 || length >= ListLineSize) __builtin_trap();
@@ -68,6 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Climbs(entry.data())) __builtin_trap();
     if (strlen(path.data()) != folder.size() + length) __builtin_trap();
     if (memcmp(path.data(), folder.data(), folder.size()) != 0) __builtin_trap();
+    // What it remembers anew is a folder on this item's path.
+    std::string before = plain.Path;
+    ReachedThroughPlainFolders(path.data(), folder.size(), &plain);
+    size_t kept = strlen(plain.Path);
+    if (before != plain.Path &&
+        (kept <= folder.size() || memcmp(plain.Path, path.data(), kept) != 0 ||
+         !IsPathSeparator((uint8_t)path[kept])))
+      __builtin_trap();
   }
   SysStreamClose(list);
   return 0;
