@@ -1,6 +1,5 @@
-// The translator's tool: what it reads from the resource script, that the
-// files it writes translate every text in the running system, and what its
-// check finds in a bad file.
+// The translator's tool: what it reads from the resource script, and that the
+// files it writes translate every text in the running system.
 #include <string.h>
 
 #include <algorithm>
@@ -9,7 +8,8 @@
 #include <vector>
 
 #include "Catalogue.h"
-#include "LngFile.h"
+#include "LngCheck.h"
+#include "LngWriter.h"
 #include "MachineFixture.h"
 #include "RcScript.h"
 #include "localisation/DialogGeometry.h"
@@ -127,20 +127,18 @@ class LngToolFiles : public MachineFixture {
     ASSERT_TRUE(Language.IsLoaded());
     for (const SystemText& t : catalogue) {
       std::vector<char> out(t.Capacity);
-      std::string context = t.What.substr(0, t.What.find(' '));
-      if (t.Kind == KindDirection) context = "LTR";
       Language.Translate(t.English.c_str(), out.data(), out.size(),
                          t.Kind == KindString ? TextString : TextDialog,
-                         t.Kind == KindString ? nullptr : context.c_str());
+                         t.Kind == KindString ? nullptr : t.Context.c_str());
       EXPECT_EQ(expected(t), out.data()) << t.What;
     }
-    EXPECT_TRUE(CheckLanguageFile(file, catalogue).empty()) << "findings in a written file";
+    EXPECT_TRUE(CheckLanguageFile(file, catalogue).Findings.empty()) << "findings in a written file";
   }
 };
 
 TEST_F(LngToolFiles, WrittenFilesTranslateEveryTextInTheSystem) {
   std::vector<SystemText> catalogue = SystemCatalogue();
-  ExpectTranslations(WriteLanguageFile(catalogue, TemplateText), catalogue, TemplateText);
+  ExpectTranslations(WriteLanguageFile(catalogue, TemplateText, true), catalogue, TemplateText);
   EXPECT_FALSE(Language.RightToLeft);
   ExpectTranslations(WriteLanguageFile(catalogue, PseudoText), catalogue, PseudoText);
   EXPECT_EQ(125, GetDialogScale("SETUPDLG").Horizontal);
@@ -150,7 +148,7 @@ TEST_F(LngToolFiles, WrittenFilesTranslateEveryTextInTheSystem) {
 }
 
 TEST(LngToolPseudo, AccentsLengthensAndKeepsWhatMustWork) {
-  SystemText text{KindString, "", "", "You should delete %s manually", "", 256};
+  SystemText text{KindString, "", "", "", "You should delete %s manually", "", 256};
   std::string pseudo = PseudoText(text);
   EXPECT_GT(pseudo.size(), text.English.size() * 5 / 4);
   EXPECT_NE(std::string::npos, pseudo.find(" %s "));
@@ -161,82 +159,8 @@ TEST(LngToolPseudo, AccentsLengthensAndKeepsWhatMustWork) {
   EXPECT_EQ(255u, PseudoText(text).size());
   text.Kind = KindScale;
   EXPECT_EQ("125*115", PseudoText(text));
-  EXPECT_EQ("ll&a tceleS", MirroredText(SystemText{KindDialogText, "", "", "Select &all", "", 1024}));
-}
-
-TEST(LngToolCheck, FindsWhatTranslatorsGetWrong) {
-  std::vector<SystemText> catalogue = {
-      {KindString, KeyOf('s', "", "Uninstall Ondavo"), "string 5104", "Uninstall Ondavo", "", 256},
-      {KindString, KeyOf('s', "", "Delete %s"), "string 5106", "Delete %s", "", 256},
-      {KindDialogText, KeyOf('$', "SETUPDLG", "OK"), "SETUPDLG OK", "OK", "", 1024},
-      {KindDialogText, KeyOf('$', "SETUPDLG", "Help"), "SETUPDLG Help", "Help", "", 1024},
-      {KindScale, KeyOf('$', "SETUPDLG", ""), "SETUPDLG scale", "", "", 512},
-      {KindDirection, KeyOf('$', "LTR", "LTR"), "direction", "LTR", "", 1024},
-  };
-  const std::string caption = KeyOf('s', "", "Uninstall Ondavo");
-  std::string upper = KeyOf('s', "", "Delete %s");
-  std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
-  const std::string file =
-      "before the heading: anything\r\n"             // 1
-      "***messages***\r\n"                           // 2
-      "; a comment\r\n"                              // 3
-      + caption + "=\"Entfernen\"\r\n"               // 4
-      + caption + "=\"Nochmal\"\r\n"                 // 5 duplicate
-      + upper + "=\"Loeschen %s\"\r\n"               // 6 upper case
-      "0badc0de=\"nothing of the system\"\r\n"       // 7 matches nothing
-      "free text\r\n"                                // 8 warning only
-      + KeyOf('$', "SETUPDLG", "OK") + " = \"Gut\"\r\n"  // 9 not an entry
-      + KeyOf('$', "SETUPDLG", "Help") + "=\"Hilfe\r\n"   // 10 no closing quote
-      + KeyOf('$', "SETUPDLG", "") + "=\"" + std::string(600, '1') + "*110\"\n"  // 11 too long
-      + KeyOf('$', "LTR", "LTR") + "=\"rtl\"\r";     // 12 direction warning
-  std::vector<Finding> findings = CheckLanguageFile(file, catalogue);
-  auto at = [&](int line, bool error, const char* words) {
-    for (const Finding& f : findings)
-      if (f.Line == line && f.Error == error && f.Message.find(words) != std::string::npos)
-        return true;
-    return false;
-  };
-  auto all = [&]() {
-    std::string list;
-    for (const Finding& f : findings)
-      list += std::to_string(f.Line) + (f.Error ? " error: " : " warning: ") + f.Message + "\n";
-    return list;
-  };
-  EXPECT_TRUE(at(5, true, "duplicate key")) << all();
-  EXPECT_TRUE(at(6, true, "upper case")) << all();
-  EXPECT_TRUE(at(7, true, "matches no text")) << all();
-  EXPECT_TRUE(at(8, false, "not an entry")) << all();
-  EXPECT_TRUE(at(9, true, "not an entry")) << all();
-  EXPECT_TRUE(at(10, true, "no closing double quote")) << all();
-  EXPECT_TRUE(at(11, true, "holds 511")) << all();
-  EXPECT_TRUE(at(12, false, "only RTL")) << all();
-  EXPECT_TRUE(at(0, false, "string 5106")) << all();
-  EXPECT_TRUE(at(0, false, "SETUPDLG OK")) << all();
-  EXPECT_FALSE(at(3, false, "")) << "comments are no findings";
-  EXPECT_FALSE(at(4, true, "")) << "a good entry";
-  EXPECT_EQ(10u, findings.size());
-
-  // Placeholders, a bad scale, the section's limit.
-  std::string limits = "***messages***\n";                                  // 1
-  limits += KeyOf('s', "", "Delete %s") + "=\"Loeschen\"\n";                // 2
-  limits += KeyOf('$', "SETUPDLG", "") + "=\"120\"\n";                      // 3
-  limits += std::string(65536 - limits.size() - 10, ';') + "\n";            // 4
-  limits += KeyOf('$', "SETUPDLG", "OK") + "=\"Gut\"\n";  // 5: across the limit
-  limits += KeyOf('$', "SETUPDLG", "Help") + "=\"Hilfe\"\n";                // 6
-  findings = CheckLanguageFile(limits, catalogue);
-  EXPECT_TRUE(at(2, true, "%s")) << all();
-  EXPECT_TRUE(at(3, false, "without an asterisk")) << all();
-  EXPECT_TRUE(at(5, true, "cut by the end")) << all();
-  EXPECT_TRUE(at(6, true, "beyond the first 65536 bytes")) << all();
-
-  std::string unended = "***messages***\n" + KeyOf('$', "SETUPDLG", "Help") + "=\"" +
-                        std::string(300, 'h') + "\"";
-  findings = CheckLanguageFile(unended, catalogue);
-  EXPECT_TRUE(at(2, true, "cut at 255")) << all();
-  findings = CheckLanguageFile(std::string(200000, ' ') + "***messages***\n", catalogue);
-  EXPECT_TRUE(at(1, true, "beyond the first 130,832 bytes")) << all();
-  findings = CheckLanguageFile("no heading at all, only text", catalogue);
-  EXPECT_TRUE(at(0, true, "no heading")) << all();
+  EXPECT_EQ("ll&a tceleS",
+            MirroredText(SystemText{KindDialogText, "", "", "", "Select &all", "", 1024}));
 }
 
 }  // namespace

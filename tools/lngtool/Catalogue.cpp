@@ -51,7 +51,7 @@ bool BuildCatalogue(const RcScript& script, std::vector<SystemText>* catalogue,
       *error = "the string table has no string " + std::to_string(id);
       return false;
     }
-    catalogue->push_back(SystemText{KindString, KeyOf('s', "", it->second),
+    catalogue->push_back(SystemText{KindString, KeyOf('s', "", it->second), "",
                                     "string " + std::to_string(id) + ": " + StringUse(id),
                                     it->second, it->second, 256});
   }
@@ -67,17 +67,17 @@ bool BuildCatalogue(const RcScript& script, std::vector<SystemText>* catalogue,
     auto add = [&](const std::string& what, const std::string& text) {
       std::string key = KeyOf('$', name, text);
       if (!keys.insert(key).second) return;  // the same text twice: one entry serves both
-      catalogue->push_back(SystemText{KindDialogText, key, what, text, text, 1024});
+      catalogue->push_back(SystemText{KindDialogText, key, name, what, text, text, 1024});
     };
     if (!dialog->Caption.empty()) add(name + " caption", dialog->Caption);
     for (const RcControl& control : dialog->Controls)
       if (!control.Text.empty())
         add(name + " " + control.Keyword + " " + control.Id, control.Text);
-    catalogue->push_back(SystemText{KindScale, KeyOf('$', name, ""),
+    catalogue->push_back(SystemText{KindScale, KeyOf('$', name, ""), name,
                                     name + " scale: width*height in percent", "", "100*100",
                                     512});
   }
-  catalogue->push_back(SystemText{KindDirection, KeyOf('$', "LTR", "LTR"),
+  catalogue->push_back(SystemText{KindDirection, KeyOf('$', "LTR", "LTR"), "LTR",
                                   "text direction: RTL for a language written right to left",
                                   "LTR", "LTR", 1024});
   return true;

@@ -15,6 +15,7 @@ enum SystemTextKind { KindString, KindDialogText, KindScale, KindDirection };
 struct SystemText {
   SystemTextKind Kind;
   std::string Key;      // eight lower-case hexadecimal digits
+  std::string Context;  // the dialog's name, "LTR" for the direction, empty for strings
   std::string What;     // names the text for a translator
   std::string English;  // the text the key is computed over
   std::string Default;  // the translation that leaves the system as it is
