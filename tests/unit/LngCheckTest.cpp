@@ -1,20 +1,14 @@
 // The translator's check: what it finds in a bad file, and that what it says
 // the program shows for each text is what the program shows.
-#include <ctype.h>
-#include <dirent.h>
-
 #include <algorithm>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "LngCheck.h"
+#include "LngMutator.h"
 #include "LngToolCatalogue.h"
 #include "LngWriter.h"
 #include "MachineFixture.h"
-#include "RcScript.h"
 #include "ReaderAgreement.h"
 #include "platform/Text.h"
 
@@ -199,128 +193,15 @@ TEST_F(LngToolAgreement, TheCheckSaysWhatTheProgramShows) {
   }
 }
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Random damage of the kinds that make the program read a file otherwise
-// than its author thought: line ends, quotes, escapes, keys, lengths near
-// 255 bytes and the section's 64 KiB, zero bytes, lines that only begin like
-// entries.
-class Mutator {
- public:
-  Mutator(const std::vector<SystemText>& catalogue, unsigned seed)
-      : Catalogue(catalogue), Random(seed) {}
-
-  std::string Mutate(std::string file) {
-    int count = 1 + Pick(3);
-    for (int i = 0; i < count; ++i) file = Once(file);
-    return file;
-  }
-
- private:
-  size_t Pick(size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(Random) : 0; }
-  const SystemText& AnyText() { return Catalogue[Pick(Catalogue.size())]; }
-
-  size_t LineStart(const std::string& file) {
-    size_t at = Pick(file.size() + 1);
-    while (at > 0 && file[at - 1] != '\n' && file[at - 1] != '\r') --at;
-    return at;
-  }
-
-  std::string Body(size_t length) {
-    static const char pieces[] = "ab \"\\nrt%s&\xe9\x83";
-    std::string body;
-    while (body.size() < length) body += pieces[Pick(sizeof(pieces) - 1)];
-    return body;
-  }
-
-  std::string Once(std::string file) {
-    static const char bytes[] = {'"', '\\', '\r', '\n', '\f', '\0', 'n', '=', ' ', ';', 'A'};
-    size_t at = Pick(file.size() + 1);
-    switch (Pick(11)) {
-      case 0:
-        return file.insert(at, 1, bytes[Pick(sizeof(bytes))]);
-      case 1:
-        return file.erase(at, 1 + Pick(20));
-      case 2: {  // a copy of a line elsewhere
-        size_t from = LineStart(file), end = file.find_first_of("\r\n", from);
-        std::string line = file.substr(from, end == std::string::npos ? end : end - from);
-        return file.insert(LineStart(file), line + "\r\n");
-      }
-      case 3: {  // a line end becomes a form feed
-        size_t end = file.find_first_of("\r\n", at);
-        if (end != std::string::npos) file[end] = '\f';
-        return file;
-      }
-      case 4: {  // a last line without line end, near 255 bytes
-        while (!file.empty() && (file.back() == '\r' || file.back() == '\n')) file.pop_back();
-        static const size_t lengths[] = {250, 253, 254, 255, 256, 300};
-        std::string body = Body(lengths[Pick(6)]);
-        return file + "\r\n" + AnyText().Key + "=\"" + body + (Pick(2) ? "\"" : "");
-      }
-      case 5: {  // an entry meets the end of the section's 64 KiB
-        size_t heading = file.find("***messages**");
-        if (heading == std::string::npos) return file;
-        size_t line = LineStart(file);
-        if (line <= heading) return file;
-        size_t shift = heading + 65536 - line - 15 + Pick(24);
-        if (shift > 70000) return file;
-        return file.insert(line, ";" + std::string(shift, 'x') + "\r\n");
-      }
-      case 6: {  // a key's digit in upper case
-        size_t line = LineStart(file);
-        for (size_t i = line; i < line + 8 && i < file.size(); ++i)
-          if (file[i] >= 'a' && file[i] <= 'f') return file.replace(i, 1, 1, (char)toupper(file[i]));
-        return file;
-      }
-      case 7: {  // a line that only begins like an entry
-        static const char* tails[] = {"", "=", "= \"x\"", " x", "=\"", "=\"\"", "=x\"y\""};
-        return file.insert(LineStart(file), AnyText().Key + tails[Pick(7)] + "\r\n");
-      }
-      case 8:
-        return file.insert(LineStart(file), AnyText().Key + "=\"" + Body(Pick(40)) + "\"\r\n");
-      case 9:
-        return file.substr(0, at);
-      default: {  // escapes against line ends and quotes
-        static const char* pieces[] = {"\\\r", "\\\"", "\\\\\"", "\"\\", "\\\n"};
-        return file.insert(at, pieces[Pick(5)]);
-      }
-    }
-  }
-
-  const std::vector<SystemText>& Catalogue;
-  std::mt19937 Random;
-};
-
 TEST_F(LngToolAgreement, HoldsForGeneratedFiles) {
-  RcScript rc;
-  std::string error;
-  std::vector<SystemText> catalogue;
-  ASSERT_TRUE(ReadRcScript(std::string(ODA_SOURCE_DIR) + "/resources/uninstall.rc", &rc, &error));
-  ASSERT_TRUE(BuildCatalogue(rc, &catalogue, &error)) << error;
-
-  std::vector<std::pair<std::string, std::string>> bases;  // name, bytes
-  std::string corpus = std::string(ODA_SOURCE_DIR) + "/tests/fuzz/corpus/language";
-  if (DIR* dir = opendir(corpus.c_str())) {
-    while (dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.')
-        bases.push_back({entry->d_name, ReadBytes(corpus + "/" + entry->d_name)});
-    closedir(dir);
-  }
-  ASSERT_GE(bases.size(), 5u) << "the fuzz corpus is missing";
-  std::vector<std::string> samples = {"pseudo.lng", "rtl.lng"};
-  for (const std::string& name : samples)
-    bases.push_back({name, ReadBytes(std::string(ODA_SOURCE_DIR) + "/resources/lang/" + name)});
-  bases.push_back({"template", WriteLanguageFile(catalogue, TemplateText, true)});
-
+  std::vector<SystemText> catalogue = SystemCatalogueOf(ODA_SOURCE_DIR);
+  std::vector<std::pair<std::string, std::string>> bases =
+      LanguageFileSeeds(ODA_SOURCE_DIR, catalogue);
+  ASSERT_GE(bases.size(), 8u) << "the fuzz corpus or the samples are missing";
   int files = 0;
   for (size_t b = 0; b < bases.size(); ++b) {
     EXPECT_EQ("", DisagreementWithProgram(bases[b].second, catalogue)) << bases[b].first;
-    bool sample = b + samples.size() + 1 >= bases.size();
+    bool sample = b + SampleSeeds >= bases.size();
     Mutator mutator(catalogue, (unsigned)(1000 + b));
     for (int i = 0; i < (sample ? 250 : 20); ++i, ++files) {
       std::string file = mutator.Mutate(bases[b].second);

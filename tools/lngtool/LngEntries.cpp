@@ -56,6 +56,10 @@ TranslatorsFile ReadTranslatorsFile(const std::string& bytes) {
       bool closed = quote != std::string::npos && quote >= 10;
       entry.Text = closed ? text.substr(10, quote - 10) : text.substr(10);
       entry.Body = raw.substr(from, (closed ? RawOffsetOf(raw, quote) : raw.size()) - from);
+      // Without a closing quote the line may end in a lone backslash, which
+      // the quote that an entry gets would turn into an escaped quote.
+      if (!closed && RawOffsetOf(raw, text.size() - 1) == raw.size() - 1 && raw.back() == '\\')
+        entry.Body += '\\';
     }
     const LngLine& above = lines[i - 1];
     if (i > 1 && above.Number == line.Number - 1 && above.Text[0] == ';' && !IsKeptLine(above.Text) &&

@@ -22,7 +22,7 @@ struct FileEntry {
 struct TranslatorsFile {
   bool HasHeading;
   bool MarksKnown;  // its note explains the untranslated mark
-  std::vector<std::string> OwnLines;  // lines of the translator's own, below the heading
+  std::vector<std::string> OwnLines;  // lines of the translator's own
   std::vector<FileEntry> Entries;     // in file order
 };
 

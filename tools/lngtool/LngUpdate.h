@@ -13,10 +13,11 @@ struct UpdateCounts {
 };
 
 // The current template with the old file's translations, scales and direction
-// for every key that still exists, taken as they are written; its own lines
-// below the heading; new texts in English and marked untranslated; and, at
-// the end as comments, the entries of texts that are gone, duplicates and
-// lines that are no entries. Applied to its own result it changes nothing.
+// for every key that still exists, taken as they are written; new texts in
+// English and marked untranslated; the translator's own lines after the
+// entries; and, at the end as comments, the entries of texts that are gone,
+// duplicates and lines that are no entries. Applied to its own result it
+// changes nothing.
 // False with a message when old is no language file.
 bool UpdateLanguageFile(const std::string& old, const std::vector<SystemText>& catalogue,
                         std::string* updated, UpdateCounts* counts, std::string* error);

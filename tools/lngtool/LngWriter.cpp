@@ -18,8 +18,8 @@ const char* const Note =
     "dialog wider and taller in percent (120*110); the direction entry RTL lays the\r\n"
     "dialogs out right to left. A comment line ending in (untranslated) marks a text that\r\n"
     "is still English; it counts as translated once it differs from the English text or\r\n"
-    "the mark is gone. Lines of your own go below the heading, an empty line apart from\r\n"
-    "the entries. Check the file with: lngtool check uninstall.lng\r\n";
+    "the mark is gone. Lines of your own, an empty line apart from the entries, are kept\r\n"
+    "after them by lngtool update. Check the file with: lngtool check uninstall.lng\r\n";
 
 const char* const KeptHeading =
     "; ---- Entries the program does not use: texts it no longer has, duplicates and lines "
@@ -83,10 +83,6 @@ std::string ComposeLanguageFile(const std::vector<std::string>& translatorLines,
   out += "\r\n";
   out += LngHeading;
   out += "\r\n";
-  if (!translatorLines.empty()) {
-    out += "\r\n";
-    for (const std::string& line : translatorLines) out += line + "\r\n";
-  }
   auto write = [&](const WrittenEntry& entry) {
     out += "\r\n; " + entry.Comment + "\r\n";
     out += entry.Kept ? ";" : "";
@@ -94,6 +90,12 @@ std::string ComposeLanguageFile(const std::vector<std::string>& translatorLines,
     out += "\r\n";
   };
   for (const WrittenEntry& entry : entries) write(entry);
+  // After the entries, so that however long they are they cannot push an
+  // entry beyond the part of the file the program reads.
+  if (!translatorLines.empty()) {
+    out += "\r\n";
+    for (const std::string& line : translatorLines) out += line + "\r\n";
+  }
   if (!kept.empty()) {
     out += "\r\n\r\n";
     out += KeptHeading;

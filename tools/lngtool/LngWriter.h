@@ -27,8 +27,8 @@ struct WrittenEntry {
 };
 
 // A complete language file with CR LF line ends: a note for the translator,
-// the heading, the translator's own lines, one comment line and one entry per
-// text, and last the kept entries that the program does not use.
+// the heading, one comment line and one entry per text, the translator's own
+// lines, and last the kept entries that the program does not use.
 std::string ComposeLanguageFile(const std::vector<std::string>& translatorLines,
                                 const std::vector<WrittenEntry>& entries,
                                 const std::vector<WrittenEntry>& kept);
