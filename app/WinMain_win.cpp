@@ -5,13 +5,9 @@
 
 #include "app/Globals.h"
 #include "app/RunMode.h"
-#include "app/WinGlobals_win.h"
 #include "localisation/ExtResource.h"
 #include "localisation/LanguageResources.h"
 #include "setup/SetupDialog_win.h"
-
-HICON AppIcon = nullptr;
-HFONT BoldFont = nullptr;
 
 namespace {
 
@@ -44,9 +40,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR tail, int) {
   Language.Load("uninstall.lng");
   OleInitialize(nullptr);
   HMODULE richEdit = LoadLibraryA("riched32.dll");
-  AppIcon = LoadIconA((HINSTANCE)ResourceInstance, "ODAICON");
-  BoldFont = CreateFontA(-12, 0, 0, 0, 700, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0,
-                         "MS Sans Serif");
+  LoadDialogHandles();
 
   bool silent = false;
   RunMode mode = ChooseRunMode(tail ? tail : "", &silent);
@@ -78,6 +72,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR tail, int) {
 
   if (richEdit) FreeLibrary(richEdit);
   OleUninitialize();
-  DeleteObject(BoldFont);
+  FreeDialogHandles();
   return (int)exitCode;
 }

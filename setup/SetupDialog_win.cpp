@@ -3,16 +3,29 @@
 #include <richedit.h>
 
 #include "app/Globals.h"
-#include "app/WinGlobals_win.h"
 #include "localisation/DialogLocalise.h"
 #include "localisation/ExtResource.h"
 #include "resources/Dialogs.h"
 #include "setup/DoneDialog.h"
 #include "setup/SetupDialog.h"
 
+HICON AppIcon = nullptr;
+HFONT BoldFont = nullptr;
+
 namespace {
 SysWindow Sys(HWND window) { return (SysWindow)window; }
 }  // namespace
+
+void LoadDialogHandles() {
+  AppIcon = LoadIconA((HINSTANCE)ResourceInstance, "ODAICON");
+  BoldFont = CreateFontA(-12, 0, 0, 0, 700, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0,
+                         "MS Sans Serif");
+}
+
+void FreeDialogHandles() {
+  DeleteObject(BoldFont);
+  BoldFont = nullptr;
+}
 
 void ShowContextItems(HWND setupDialog) {
   DialogBoxParamA((HINSTANCE)ResourceInstance, "CONTEXTITEMS", setupDialog, ContextItemsDialogProc,

@@ -1,7 +1,16 @@
-// The dialog procedures of the set-up run.
+// The dialog procedures of the set-up run, and the handles they share, which
+// the entry function loads at start-up.
 #pragma once
 
 #include <windows.h>
+
+extern HICON AppIcon;  // large icon of the dialogs
+extern HFONT BoldFont;  // closing line of the completion dialog
+
+// The icon from ResourceInstance and the bold font; anything that shows the
+// dialogs loads them first, as the program does.
+void LoadDialogHandles();
+void FreeDialogHandles();
 
 INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ContextItemsDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

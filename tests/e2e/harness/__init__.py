@@ -33,8 +33,12 @@ VERSIONS = ("win95", "win98", "winme", "nt40", "win2k", "winxp")
 SCREEN = "1024x768x24"
 
 # Bump when the template recipe below changes; the template is made again.
-TEMPLATE_RECIPE = "4"
+TEMPLATE_RECIPE = "5"
 TEMPLATE_SETTINGS = [
+    # Wine's menu builder would turn the links a run makes into desktop
+    # entries, menus, icons and file types in the Unix user's home. Off in the
+    # prefix itself too, for whoever runs a kept prefix by hand.
+    (r"HKCU\Software\Wine\DllOverrides", "winemenubuilder.exe", "REG_SZ", ""),
     # Wine draws the windows' frames and captions itself: there is no window
     # manager on the test display.
     (r"HKCU\Software\Wine\X11 Driver", "Managed", "REG_SZ", "N"),
@@ -82,10 +86,15 @@ def log(*words):
     print("[e2e]", *words, file=sys.stderr, flush=True)
 
 
+# No Mono or Gecko installer, and no menu builder: nothing a prefix does may
+# reach the Unix user's home (menus, desktop entries, icons, file types).
+DLL_OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d"
+
+
 def _wine_env(prefix=None, display=None, extra=None):
     env = dict(os.environ)
     env.update(WINEARCH="win32", WINEDEBUG=env.get("ODA_WINEDEBUG", "-all"),
-               WINEDLLOVERRIDES="mscoree,mshtml=")
+               WINEDLLOVERRIDES=DLL_OVERRIDES)
     env.setdefault("LANG", "C.UTF-8")
     env.pop("LC_ALL", None)
     if prefix is not None:
