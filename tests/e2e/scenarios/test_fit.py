@@ -35,7 +35,8 @@ def test_english_overflows_are_the_known_ones(sc):
     # then: only what the README names is cut
     known = known_english_overflows()
     assert known, "the README names no known overflow"
-    expect_equal(known, [(d, n) for d, n, _ in cut_controls(report)], "English overflows\n" + report)
+    expect_equal(known, [(d, n) for d, n, _ in cut_controls(report)],
+                 "English overflows\n" + report)
     assert code == 1
     assert "language file C:\\Program Files\\Ondavo\\uninstall.lng (none: English)" in report
 
