@@ -72,9 +72,16 @@ class LngToolUpdate : public MachineFixture {
   }
   // What the program shows for a text with this file.
   static std::string Shown(const std::string& file, const SystemText& text) {
+    LoadLanguage(file);
+    return Shown(text);
+  }
+  static void LoadLanguage(const std::string& file) {
     Language.Free();
     mem::AddFile("C:\\Program Files\\Ondavo\\uninstall.lng", file);
     Language.Load("uninstall.lng");
+  }
+  // What the program shows for a text with the file loaded.
+  static std::string Shown(const SystemText& text) {
     std::vector<char> out(text.Capacity);
     bool isString = text.Kind == KindString;
     Language.Translate(text.English.c_str(), out.data(), out.size(),
@@ -147,9 +154,11 @@ TEST_F(LngToolUpdate, KeepsWhatTheProgramShowsOnGeneratedFiles) {
       if (!UpdateLanguageFile(old, catalogue, &updated, &counts, &error)) continue;
       ASSERT_TRUE(UpdateLanguageFile(updated, catalogue, &again, &counts, &error));
       ASSERT_EQ(updated, again) << seeds[s].first << ", mutation " << i;
-      for (const KeyOutcome& outcome : CheckLanguageFile(old, catalogue).Keys) {
+      CheckReport report = CheckLanguageFile(old, catalogue);
+      LoadLanguage(updated);
+      for (const KeyOutcome& outcome : report.Keys) {
         if (outcome.State != KeyTranslated || outcome.Error) continue;
-        ASSERT_EQ(outcome.Translation, Shown(updated, *outcome.Text))
+        ASSERT_EQ(outcome.Translation, Shown(*outcome.Text))
             << seeds[s].first << ", mutation " << i << ": " << outcome.Text->What;
       }
     }
