@@ -19,7 +19,8 @@ std::string DisagreementWithProgram(const std::string& bytes,
     bool isString = text.Kind == KindString;
     std::vector<char> shown(text.Capacity);
     Language.Translate(text.English.c_str(), shown.data(), shown.size(),
-                       isString ? TextString : TextDialog, isString ? nullptr : text.Context.c_str());
+                       isString ? TextString : TextDialog,
+                       isString ? nullptr : text.Context.c_str());
     bool found = Language.FindSorted(text.Key.c_str()) || Language.FindLinear(text.Key.c_str());
     // The check's model of the program is exact, so even a translation it
     // reports an error for must come out as it says.
@@ -33,7 +34,8 @@ std::string DisagreementWithProgram(const std::string& bytes,
     } else if (outcome.State != KeyTranslated && found) {
       disagreement = text.What + ": the check says " +
                      (outcome.State == KeyMissing ? "missing" : "unreachable") +
-                     ", the program finds a line and shows \"" + EscapeForEntry(shown.data()) + "\"";
+                     ", the program finds a line and shows \"" + EscapeForEntry(shown.data()) +
+                     "\"";
     }
     if (!disagreement.empty()) break;
   }

@@ -16,18 +16,18 @@ TEST(FitRules, RoomByClassAndStyle) {
     const char* name;
     TextRoom room;  // of a control with a client area of 100 x 20
   } cases[] = {
-      {"Static", 0x50000000, StaticText, "static text", {100, 20, true}},           // SS_LEFT
-      {"STATIC", 0x50020001, StaticText, "static text", {100, 20, true}},           // SS_CENTER
-      {"Static", 0x5000000C, StaticLine, "static text", {100, 20, false}},          // SS_LEFTNOWORDWRAP
-      {"Static", 0x50000010, NoTextControl, "control", {0, 0, false}},              // SS_ETCHEDHORZ
-      {"Static", 0x50000003, NoTextControl, "control", {0, 0, false}},              // SS_ICON
+      {"Static", 0x50000000, StaticText, "static text", {100, 20, true}},   // SS_LEFT
+      {"STATIC", 0x50020001, StaticText, "static text", {100, 20, true}},   // SS_CENTER
+      {"Static", 0x5000000C, StaticLine, "static text", {100, 20, false}},  // SS_LEFTNOWORDWRAP
+      {"Static", 0x50000010, NoTextControl, "control", {0, 0, false}},      // SS_ETCHEDHORZ
+      {"Static", 0x50000003, NoTextControl, "control", {0, 0, false}},      // SS_ICON
       {"Button", 0x50010000, PushButton, "push button", {96, 16, false}},
-      {"button", 0x50010001, PushButton, "push button", {96, 16, false}},           // default
-      {"Button", 0x50012000, PushButton, "push button", {96, 16, true}},            // BS_MULTILINE
+      {"button", 0x50010001, PushButton, "push button", {96, 16, false}},  // default
+      {"Button", 0x50012000, PushButton, "push button", {96, 16, true}},   // BS_MULTILINE
       {"Button", 0x50010003, CheckBox, "check box", {83, 20, false}},
       {"Button", 0x50010009, CheckBox, "radio button", {83, 20, false}},
       {"Button", 0x50000007, GroupBox, "group box", {86, 0, false}},
-      {"Button", 0x5001000B, NoTextControl, "control", {0, 0, false}},              // owner-drawn
+      {"Button", 0x5001000B, NoTextControl, "control", {0, 0, false}},  // owner-drawn
       {"RICHEDIT", 0x50210844, NoTextControl, "control", {0, 0, false}},
       {"Edit", 0x50010080, NoTextControl, "control", {0, 0, false}},
   };
@@ -49,7 +49,8 @@ TEST(FitRules, ShortfallInEachDirection) {
   EXPECT_EQ(0, ShortfallOf(room, 80, 26).Height);
   EXPECT_EQ(5, ShortfallOf(room, 85, 13).Width);
   EXPECT_EQ(13, ShortfallOf(room, 60, 39).Height);
-  EXPECT_EQ(0, ShortfallOf(TextRoom{80, 0, false}, 70, 500).Height) << "a caption's height does not matter";
+  EXPECT_EQ(0, ShortfallOf(TextRoom{80, 0, false}, 70, 500).Height)
+      << "a caption's height does not matter";
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ class Mutator {
       case 6: {  // a key's digit in upper case
         size_t line = LineStart(file);
         for (size_t i = line; i < line + 8 && i < file.size(); ++i)
-          if (file[i] >= 'a' && file[i] <= 'f') return file.replace(i, 1, 1, (char)toupper(file[i]));
+          if (file[i] >= 'a' && file[i] <= 'f')
+            return file.replace(i, 1, 1, (char)toupper(file[i]));
         return file;
       }
       case 7: {  // a line that only begins like an entry
@@ -137,7 +138,8 @@ std::vector<std::pair<std::string, std::string>> LanguageFileSeeds(
   std::string corpus = source + "/tests/fuzz/corpus/language";
   if (DIR* dir = opendir(corpus.c_str())) {
     while (dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') seeds.push_back({entry->d_name, ReadBytes(corpus + "/" + entry->d_name)});
+      if (entry->d_name[0] != '.')
+        seeds.push_back({entry->d_name, ReadBytes(corpus + "/" + entry->d_name)});
     closedir(dir);
   }
   for (const char* name : {"pseudo.lng", "rtl.lng"})

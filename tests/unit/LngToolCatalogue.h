@@ -15,12 +15,18 @@ inline SystemText StringText(const std::string& english, const std::string& what
 
 inline SystemText DialogText(const std::string& dialog, const std::string& english,
                              const std::string& what) {
-  return SystemText{KindDialogText, KeyOf('$', dialog, english), dialog,
-                    dialog + " " + what, english, english, 1024};
+  return SystemText{KindDialogText,
+                    KeyOf('$', dialog, english),
+                    dialog,
+                    dialog + " " + what,
+                    english,
+                    english,
+                    1024};
 }
 
 inline SystemText ScaleText(const std::string& dialog) {
-  return SystemText{KindScale, KeyOf('$', dialog, ""), dialog, dialog + " scale", "", "100*100", 512};
+  return SystemText{KindScale, KeyOf('$', dialog, ""), dialog, dialog + " scale", "", "100*100",
+                    512};
 }
 
 inline SystemText DirectionText() {

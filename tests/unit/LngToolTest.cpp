@@ -132,7 +132,8 @@ class LngToolFiles : public MachineFixture {
                          t.Kind == KindString ? nullptr : t.Context.c_str());
       EXPECT_EQ(expected(t), out.data()) << t.What;
     }
-    EXPECT_TRUE(CheckLanguageFile(file, catalogue).Findings.empty()) << "findings in a written file";
+    EXPECT_TRUE(CheckLanguageFile(file, catalogue).Findings.empty())
+        << "findings in a written file";
   }
 };
 

@@ -26,7 +26,8 @@ const SystemText Done = DialogText("DONEDLG", "Done", "PUSHBUTTON IDOK");
 const SystemText Scale = ScaleText("SETUPDLG");
 const SystemText Direction = DirectionText();
 
-const std::vector<SystemText> Release1 = {Caption, OldDelete, Ok, Help, Arj, Done, Scale, Direction};
+const std::vector<SystemText> Release1 = {Caption, OldDelete, Ok, Help, Arj, Done, Scale,
+                                          Direction};
 const std::vector<SystemText> Release2 = {Caption, NewDelete, Ok, Help, SelectAll, Done, Scale,
                                           Direction};
 
@@ -43,7 +44,8 @@ std::string TranslatorsFile() {
   return notes + "\r\n; Deutsch von Anna\r\nfree text of the translator\r\n\r\n" +
          Comment(Caption) + Entry(Caption, "Ondavo entfernen \x95\x5c\x8e\xa6 C:\\Programme") +
          "  trailing words\r\n\r\n" +
-         Comment(OldDelete) + Entry(OldDelete, "%s l\xf6schen\\r\\n(\\\"von Hand\\\")") + "\r\n\r\n" +
+         Comment(OldDelete) + Entry(OldDelete, "%s l\xf6schen\\r\\n(\\\"von Hand\\\")") +
+         "\r\n\r\n" +
          Comment(Ok) + Entry(Ok, "OK") + "\r\n\r\n" +
          Comment(Help, true) + Entry(Help, "Help") + "\r\n" +
          Comment(Arj) + Entry(Arj, "ARJ-Archiv") + "\r\n" +
@@ -85,7 +87,8 @@ class LngToolUpdate : public MachineFixture {
     std::vector<char> out(text.Capacity);
     bool isString = text.Kind == KindString;
     Language.Translate(text.English.c_str(), out.data(), out.size(),
-                       isString ? TextString : TextDialog, isString ? nullptr : text.Context.c_str());
+                       isString ? TextString : TextDialog,
+                       isString ? nullptr : text.Context.c_str());
     return out.data();
   }
 };
@@ -96,8 +99,8 @@ TEST_F(LngToolUpdate, CarriesTranslationsIntoTheNewTemplate) {
   const std::string updated = Updated(old, Release2, &counts);
   const std::string expected =
       "***messages***\r\n" +
-      ("\r\n" + Comment(Caption) + Entry(Caption, "Ondavo entfernen \x95\x5c\x8e\xa6 C:\\Programme") +
-       "\r\n") +
+      ("\r\n" + Comment(Caption) +
+       Entry(Caption, "Ondavo entfernen \x95\x5c\x8e\xa6 C:\\Programme") + "\r\n") +
       ("\r\n" + Comment(NewDelete, true) + Entry(NewDelete, "You should delete %s manually") +
        "\r\n") +
       ("\r\n" + Comment(Ok) + Entry(Ok, "OK") + "\r\n") +

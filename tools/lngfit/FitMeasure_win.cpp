@@ -2,7 +2,7 @@
 
 namespace {
 
-const uint32_t StaticNoPrefix = 0x80;     // SS_NOPREFIX
+const uint32_t StaticNoPrefix = 0x80;       // SS_NOPREFIX
 const uint32_t StaticEditControl = 0x2000;  // SS_EDITCONTROL
 
 int Scaled(HDC dc, int pixelsAt96) { return MulDiv(pixelsAt96, GetDeviceCaps(dc, LOGPIXELSX), 96); }
@@ -68,10 +68,9 @@ DialogFit MeasureDialog(HWND dialog) {
     SelectObject(dc, old);
     ReleaseDC(control, dc);
 
-    fit.Texts.push_back(MeasuredText{index, (int)(short)GetDlgCtrlID(control),
-                                     TextControlName(className, style), text,
-                                     ShortfallOf(room, needed.right, needed.bottom),
-                                     room.Width - needed.right});
+    fit.Texts.push_back(MeasuredText{
+        index, (int)(short)GetDlgCtrlID(control), TextControlName(className, style), text,
+        ShortfallOf(room, needed.right, needed.bottom), room.Width - needed.right});
   }
   return fit;
 }

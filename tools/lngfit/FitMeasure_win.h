@@ -14,7 +14,7 @@ struct MeasuredText {
   const char* Kind;  // "static text", "check box", ...
   std::string Text;  // as the control holds it
   Shortfall Missing;
-  int SpareWidth;    // pixels to spare beside the widest line, when it fits
+  int SpareWidth;  // pixels to spare beside the widest line, when it fits
   bool Fits() const { return !Missing.Width && !Missing.Height; }
 };
 

@@ -8,12 +8,23 @@ namespace {
 const uint32_t ButtonTypeMask = 0x0F;
 const uint32_t ButtonMultiLine = 0x2000;
 enum ButtonType : uint32_t {
-  ButtonPush = 0, ButtonDefPush = 1, ButtonCheck = 2, ButtonAutoCheck = 3, ButtonRadio = 4,
-  Button3State = 5, ButtonAuto3State = 6, ButtonGroup = 7, ButtonAutoRadio = 9,
+  ButtonPush = 0,
+  ButtonDefPush = 1,
+  ButtonCheck = 2,
+  ButtonAutoCheck = 3,
+  ButtonRadio = 4,
+  Button3State = 5,
+  ButtonAuto3State = 6,
+  ButtonGroup = 7,
+  ButtonAutoRadio = 9,
 };
 const uint32_t StaticTypeMask = 0x1F;
 enum StaticType : uint32_t {
-  StaticLeft = 0, StaticCenter = 1, StaticRight = 2, StaticSimple = 0x0B, StaticNoWrap = 0x0C,
+  StaticLeft = 0,
+  StaticCenter = 1,
+  StaticRight = 2,
+  StaticSimple = 0x0B,
+  StaticNoWrap = 0x0C,
 };
 
 // Class names compare regardless of ASCII case.

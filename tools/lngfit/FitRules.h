@@ -9,11 +9,11 @@
 #include <stdint.h>
 
 enum TextControl {
-  NoTextControl,   // icons, frames, edit and rich-edit boxes: their text scrolls or is none
-  StaticText,      // SS_LEFT, SS_CENTER, SS_RIGHT: wrapped at word breaks
-  StaticLine,      // SS_LEFTNOWORDWRAP, SS_SIMPLE: lines end only at line feeds
+  NoTextControl,  // icons, frames, edit and rich-edit boxes: their text scrolls or is none
+  StaticText,     // SS_LEFT, SS_CENTER, SS_RIGHT: wrapped at word breaks
+  StaticLine,     // SS_LEFTNOWORDWRAP, SS_SIMPLE: lines end only at line feeds
   PushButton,
-  CheckBox,        // check boxes and radio buttons
+  CheckBox,  // check boxes and radio buttons
   GroupBox,
 };
 

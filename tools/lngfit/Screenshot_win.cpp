@@ -25,8 +25,8 @@ bool SaveWindowPicture(HWND window, const char* path) {
   info.biCompression = BI_RGB;
   DWORD stride = ((DWORD)width * 3 + 3) & ~3u;
   std::vector<BYTE> pixels((size_t)stride * (size_t)height);
-  int rows = GetDIBits(memory, bitmap, 0, (UINT)height, pixels.data(), (BITMAPINFO*)&info,
-                       DIB_RGB_COLORS);
+  int rows =
+      GetDIBits(memory, bitmap, 0, (UINT)height, pixels.data(), (BITMAPINFO*)&info, DIB_RGB_COLORS);
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
@@ -36,8 +36,8 @@ bool SaveWindowPicture(HWND window, const char* path) {
   file.bfType = 0x4D42;  // "BM"
   file.bfOffBits = sizeof(file) + sizeof(info);
   file.bfSize = file.bfOffBits + (DWORD)pixels.size();
-  HANDLE out = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+  HANDLE out =
+      CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   bool ok = WriteFile(out, &file, sizeof(file), &written, nullptr) &&

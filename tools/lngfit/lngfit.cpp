@@ -65,10 +65,14 @@ std::string FullPath(const char* path) {
 std::string Escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\t') out += "\\t";
-    else out += c;
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\t')
+      out += "\\t";
+    else
+      out += c;
   }
   return out;
 }
@@ -80,8 +84,7 @@ std::string Describe(const char* dialog, const MeasuredText& t) {
   if (t.Missing.Width && t.Missing.Height) verdict += " and ";
   if (t.Missing.Height) verdict += std::to_string(t.Missing.Height) + " px too high";
   return std::string(dialog) + " control " + std::to_string(t.Index) + " (id " +
-         std::to_string(t.Id) + ", " + t.Kind + ") " + verdict + ": \"" + Escaped(t.Text) +
-         "\"\n";
+         std::to_string(t.Id) + ", " + t.Kind + ") " + verdict + ": \"" + Escaped(t.Text) + "\"\n";
 }
 
 // Lets the dialog take and paint what it has been sent.
@@ -167,8 +170,7 @@ int main(int argc, char** argv) {
 
   FreeDialogHandles();
   if (richEdit) FreeLibrary(richEdit);
-  Print("lngfit: " + std::to_string(measured) + " texts, " + std::to_string(cut) +
-        " do not fit\n");
+  Print("lngfit: " + std::to_string(measured) + " texts, " + std::to_string(cut) + " do not fit\n");
   if (shown < (int)(sizeof(Dialogs) / sizeof(Dialogs[0]))) return 2;
   return cut ? 1 : 0;
 }

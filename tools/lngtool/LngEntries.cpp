@@ -48,7 +48,8 @@ TranslatorsFile ReadTranslatorsFile(const std::string& bytes) {
     if (!kept && !BeginsWithKey(line.Text)) continue;
     used[i] = true;
     std::string text = line.Text.substr(kept ? 1 : 0);
-    std::string raw = clean.substr(line.Start + (kept ? 1 : 0), line.End - line.Start - (kept ? 1 : 0));
+    std::string raw =
+        clean.substr(line.Start + (kept ? 1 : 0), line.End - line.Start - (kept ? 1 : 0));
     FileEntry entry{text.substr(0, 8), raw, "", "", false, kept, LooksLikeEntry(text), line.Number};
     if (entry.Entry) {
       size_t from = RawOffsetOf(raw, 10);
@@ -62,8 +63,8 @@ TranslatorsFile ReadTranslatorsFile(const std::string& bytes) {
         entry.Body += '\\';
     }
     const LngLine& above = lines[i - 1];
-    if (i > 1 && above.Number == line.Number - 1 && above.Text[0] == ';' && !IsKeptLine(above.Text) &&
-        !IsKeptHeading(above.Text) && !used[i - 1]) {
+    if (i > 1 && above.Number == line.Number - 1 && above.Text[0] == ';' &&
+        !IsKeptLine(above.Text) && !IsKeptHeading(above.Text) && !used[i - 1]) {
       used[i - 1] = true;
       std::string what = clean.substr(above.Start, above.End - above.Start);
       what = what.substr(what.size() > 1 && what[1] == ' ' ? 2 : 1);

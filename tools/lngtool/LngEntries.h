@@ -21,7 +21,7 @@ struct FileEntry {
 
 struct TranslatorsFile {
   bool HasHeading;
-  bool MarksKnown;  // its note explains the untranslated mark
+  bool MarksKnown;                    // its note explains the untranslated mark
   std::vector<std::string> OwnLines;  // lines of the translator's own
   std::vector<FileEntry> Entries;     // in file order
 };

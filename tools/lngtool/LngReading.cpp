@@ -14,12 +14,18 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == '\f'; }
 
 char Escaped(char c) {
   switch (c) {
-    case '"': return '"';
-    case '\\': return '\\';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    default: return 0;
+    case '"':
+      return '"';
+    case '\\':
+      return '\\';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    default:
+      return 0;
   }
 }
 
@@ -36,12 +42,14 @@ std::vector<LngLine> SplitLngLines(const std::string& bytes, size_t from, size_t
   size_t start = from;
   for (size_t i = from; i < to; ++i) {
     if (!IsLineEnd(bytes[i])) continue;
-    if (i > start) lines.push_back(LngLine{number, start, i, UnescapeLng(bytes.substr(start, i - start)), true});
+    if (i > start)
+      lines.push_back(LngLine{number, start, i, UnescapeLng(bytes.substr(start, i - start)), true});
     if (bytes[i] == '\n' || (bytes[i] == '\r' && !(i + 1 < to && bytes[i + 1] == '\n'))) ++number;
     start = i + 1;
   }
   if (start < to)
-    lines.push_back(LngLine{number, start, to, UnescapeLng(bytes.substr(start, to - start)), false});
+    lines.push_back(
+        LngLine{number, start, to, UnescapeLng(bytes.substr(start, to - start)), false});
   return lines;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-extern const char* const LngHeading;  // as the tools write it
+extern const char* const LngHeading;    // as the tools write it
 const size_t LngHeadingLimit = 130832;  // the heading must end within these bytes
 const size_t LngSectionLimit = 65536;
 const size_t LngUnendedLimit = 255;  // a line without line end is copied this far
@@ -17,10 +17,10 @@ const size_t LngUnendedLimit = 255;  // a line without line end is copied this f
 // A line of the file as the program splits it: every carriage return, line
 // feed and form feed ends one.
 struct LngLine {
-  int Number;          // line number as an editor shows it (CR, LF or CR LF end a line)
-  size_t Start, End;   // its bytes in the file, line end excluded
-  std::string Text;    // with escapes resolved
-  bool Ended;          // a line end follows it
+  int Number;         // line number as an editor shows it (CR, LF or CR LF end a line)
+  size_t Start, End;  // its bytes in the file, line end excluded
+  std::string Text;   // with escapes resolved
+  bool Ended;         // a line end follows it
 };
 
 // Splits bytes [from, to) into non-empty lines; firstNumber is the number of
@@ -39,12 +39,12 @@ enum LngSectionState { SectionRead, FileTooShort, NoHeading, HeadingTooLate };
 
 struct LngSection {
   LngSectionState State;
-  size_t Heading;       // file offset of the heading
-  size_t End;           // file offset where the program stops reading
-  bool EndsAtZero;      // a zero byte ends it
-  std::vector<LngLine> Lines;  // Lines[0] holds the heading
+  size_t Heading;                 // file offset of the heading
+  size_t End;                     // file offset where the program stops reading
+  bool EndsAtZero;                // a zero byte ends it
+  std::vector<LngLine> Lines;     // Lines[0] holds the heading
   std::vector<size_t> Positions;  // each line's offset in the program's section text
-  size_t TextSize;      // bytes of the program's section text
+  size_t TextSize;                // bytes of the program's section text
 };
 
 LngSection ReadLngSection(const std::string& bytes);

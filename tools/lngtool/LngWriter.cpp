@@ -43,10 +43,9 @@ std::vector<std::string> Units(const std::string& text) {
 
 char Accented(char c) {
   static const std::map<char, unsigned char> accents = {
-      {'a', 0xE1}, {'e', 0xE9}, {'i', 0xED}, {'o', 0xF3}, {'u', 0xFA}, {'y', 0xFD},
-      {'c', 0xE7}, {'n', 0xF1}, {'s', 0x9A}, {'z', 0x9E}, {'A', 0xC1}, {'E', 0xC9},
-      {'I', 0xCD}, {'O', 0xD3}, {'U', 0xDA}, {'Y', 0xDD}, {'C', 0xC7}, {'N', 0xD1},
-      {'S', 0x8A}, {'Z', 0x8E}};
+      {'a', 0xE1}, {'e', 0xE9}, {'i', 0xED}, {'o', 0xF3}, {'u', 0xFA}, {'y', 0xFD}, {'c', 0xE7},
+      {'n', 0xF1}, {'s', 0x9A}, {'z', 0x9E}, {'A', 0xC1}, {'E', 0xC9}, {'I', 0xCD}, {'O', 0xD3},
+      {'U', 0xDA}, {'Y', 0xDD}, {'C', 0xC7}, {'N', 0xD1}, {'S', 0x8A}, {'Z', 0x8E}};
   auto it = accents.find(c);
   return it == accents.end() ? c : (char)it->second;
 }
@@ -57,11 +56,20 @@ std::string EscapeForEntry(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

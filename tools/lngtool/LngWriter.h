@@ -21,9 +21,9 @@ extern const char* const KeptHeadingStart;
 struct WrittenEntry {
   std::string Comment;  // without the leading "; "
   std::string Key;
-  std::string Body;     // between the quotes, as it stands in the file
-  bool Kept;            // written as ;key="body": kept for the translator, unused
-  bool Verbatim;        // Body is a whole line that is no entry (Key unused)
+  std::string Body;  // between the quotes, as it stands in the file
+  bool Kept;         // written as ;key="body": kept for the translator, unused
+  bool Verbatim;     // Body is a whole line that is no entry (Key unused)
 };
 
 // A complete language file with CR LF line ends: a note for the translator,

@@ -90,8 +90,8 @@ int Check(const std::string& input, const std::vector<SystemText>& catalogue,
     else
       printf("%s: %s: %s\n", input.c_str(), f.Error ? "error" : "warning", f.Message.c_str());
   }
-  printf("%s: %d error%s, %d warning%s\n", input.c_str(), errors, errors == 1 ? "" : "s",
-         warnings, warnings == 1 ? "" : "s");
+  printf("%s: %d error%s, %d warning%s\n", input.c_str(), errors, errors == 1 ? "" : "s", warnings,
+         warnings == 1 ? "" : "s");
   return errors ? 1 : 0;
 }
 
