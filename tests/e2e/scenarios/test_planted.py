@@ -1,11 +1,106 @@
-"""What a user could plant for a run with an administrator's rights: a
-backup of their own that names a class which runs the files it opens, or a
-template on another computer. Such a backup gives the extension back with
-an empty class."""
+"""What a user could plant for a run with an administrator's rights:
+libraries beside the program, whose code never runs while the language
+library's dialogs, strings and icon are still used; a backup of their own
+that names a class which runs the files it opens, or a template on another
+computer, which gives the extension back with an empty class."""
+import subprocess
+import time
+
 from harness import expect_equal, expect_text, reg_text
 
 FOLDER = r"C:\Program Files\Ondavo"
+EXE = FOLDER + r"\uninstall.exe"
 BACKUPS = r"HKCU\Software\Ondavo\Setup"
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ondavo archiver"
+
+# Libraries whose entry point appends to TRACE when it runs.
+PLANTED = ("odalng.dll", "riched32.dll", "version.dll", "uxtheme.dll")
+TRACE = r"C:\entry-ran.txt"
+MAGENTA = "#FF00FF"  # the planted language library's icon
+
+
+def given_planted_libraries(sc, version=None):
+    """The installation with trace libraries beside the program, and Wine
+    told to take a library from the program's folder before its own, as
+    Windows searches."""
+    if version:
+        sc.set_windows_version(version)
+    files = {name: sc.bin("planted/" + name) for name in PLANTED}
+    listed = "".join(name + "\r\n" for name in PLANTED + ("Ondavo.exe", "odanew.dat", "zipnew.dat"))
+    files.update({"Ondavo.exe": sc.bin("Ondavo.exe"), "Uninstall.lst": listed})
+    sc.install(files=files)
+    sc.env["WINEDLLOVERRIDES"] += ";riched32,version,uxtheme=n,b"
+
+
+def caption_colours(sc, window):
+    """The colours of the left end of the window's caption, where its icon is."""
+    left, top = sc.window_info(window)["rect"][:2]
+    shot = sc.screenshot("caption")
+    out = subprocess.run(["convert", str(shot), "-crop", "28x28+%d+%d" % (left, top), "+repage",
+                          "-unique-colors", "txt:-"], check=True, capture_output=True, text=True)
+    return {word for line in out.stdout.splitlines()[1:] for word in line.split()
+            if word.startswith("#")}
+
+
+def expect_library_icon(sc, window):
+    # Another scenario's window may cover the caption for a moment.
+    for _ in range(5):
+        if MAGENTA in caption_colours(sc, window):
+            return
+        time.sleep(1)
+    raise AssertionError("the caption shows no icon from the language library")
+
+
+def every_mode_without_the_libraries_code(sc, script_finishes=True):
+    # /setup /s: the version is read and the name comes from the library.
+    expect_equal(0, sc.run("/setup /s").exit_code, "exit code of /setup /s")
+    sc.kill()  # the program group's folder window
+    entry = sc.reg_dump(UNINSTALL_KEY)
+    assert '"DisplayName"=sz:Ondavo Archivprogramm' in entry, entry
+    assert '"DisplayVersion"=sz:5.1 ' in entry, entry
+
+    # /setup: the library's dialog and icon, with the system's rich-edit control.
+    run = sc.start("/setup")
+    dialog = sc.wait_window("Ondavo einrichten", cls="#32770")
+    rich = [c for c in sc.controls(dialog) if c["class"].lower().startswith("richedit")]
+    expect_equal(1, len(rich), "rich-edit controls")
+    expect_library_icon(sc, dialog)
+    sc.close(dialog)
+    expect_equal(0, run.wait(20).exit_code, "exit code of /setup")
+
+    expect_equal(0, sc.run("/wait").exit_code, "exit code of /wait")
+
+    run = sc.start("/warning")
+    box = sc.wait_window("Ondavo entfernen")
+    sc.click(box, 1)
+    expect_equal(0, run.wait(20).exit_code, "exit code of /warning")
+
+    # The removal, with the library's question; its script runs /wait.
+    run = sc.start("", cwd="C:\\")
+    box = sc.wait_window("Ondavo entfernen")
+    expect_text("Ondavo wirklich entfernen", sc.message_box_text(box), "question")
+    sc.click(box, 6)
+    expect_equal(0, run.wait(60).exit_code, "exit code of the removal")
+    if script_finishes:
+        sc.wait_idle()
+        expect_equal(None, sc.listing(FOLDER), "the installation folder")
+    else:
+        time.sleep(3)
+
+    trace = sc.read(TRACE) if sc.exists(TRACE) else b""
+    expect_text("", trace.decode("cp1252"), "entry points that ran")
+
+
+def test_planted_libraries_never_run(sc):
+    given_planted_libraries(sc)
+    every_mode_without_the_libraries_code(sc)
+
+
+def test_planted_libraries_never_run_posing_as_win98(sc):
+    # Wine's start waits for ever at the 9x script's first line (see the
+    # removal scenarios), so the script is not waited for here.
+    given_planted_libraries(sc, "win98")
+    every_mode_without_the_libraries_code(sc, script_finishes=False)
 
 
 def test_crafted_backup_restores_an_empty_class(sc):
