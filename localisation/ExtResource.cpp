@@ -16,10 +16,11 @@ void ExtResource::Load(SysModule exe, const char* folder) {
   else
     SysGetModuleFileName(nullptr, path, sizeof(path));
   char* name = NamePart(path);
-  // A path that leaves no room for the library's name loads nothing.
+  // A path that leaves no room for the library's name loads nothing. Its
+  // resources are all that is wanted: whatever code it holds never runs.
   SysModule library = nullptr;
   if (CopyText(name, sizeof(path) - (size_t)(name - path), "odalng.dll"))
-    library = SysLoadLibrary(path);
+    library = SysLoadDataLibrary(path);
   ExeInstance = exe;
   ResourceInstance = library ? library : exe;
   Loaded = library != nullptr;

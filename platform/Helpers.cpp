@@ -98,12 +98,26 @@ bool ExeSiblingPath(char* path, uint32_t size, const char* name) {
   return CopyText(part, size - (uint32_t)(part - path), name);
 }
 
-bool CurrentFolderFile(char* path, uint32_t size, const char* name) {
-  if (size < 2) return false;
-  uint32_t n = SysGetCurrentDirectory(size - 1, path);  // AddSlash needs one spare byte
+namespace {
+
+// n: what the folder query returned into path, with one byte kept spare.
+bool FolderFile(char* path, uint32_t size, uint32_t n, const char* name) {
   if (n == 0 || n >= size - 1) return false;
   AddSlash(path);
   return AppendText(path, size, name);
+}
+
+}  // namespace
+
+bool CurrentFolderFile(char* path, uint32_t size, const char* name) {
+  if (size < 2) return false;
+  // AddSlash needs one spare byte.
+  return FolderFile(path, size, SysGetCurrentDirectory(size - 1, path), name);
+}
+
+bool SystemFolderFile(char* path, uint32_t size, const char* name) {
+  if (size < 2) return false;
+  return FolderFile(path, size, SysGetSystemDirectory(path, size - 1), name);
 }
 
 bool CutToFolder(char* path) {

@@ -41,6 +41,9 @@ bool ExeSiblingPath(char* path, uint32_t size, const char* name);
 // then name. False, with the buffer unusable, when it does not fit.
 bool CurrentFolderFile(char* path, uint32_t size, const char* name);
 
+// name in the system folder (GetSystemDirectoryA), as CurrentFolderFile forms it.
+bool SystemFolderFile(char* path, uint32_t size, const char* name);
+
 // Cuts a full path to its folder at the last backslash byte: a drive root
 // keeps its backslash, any other folder loses it. False when there is none.
 bool CutToFolder(char* path);

@@ -123,7 +123,9 @@ enum : uint32_t {
 // ---- Modules and resources --------------------------------------------------
 // GetModuleFileNameA: null names the executable. Returns the characters copied.
 uint32_t SysGetModuleFileName(SysModule module, char* buffer, uint32_t size);
-SysModule SysLoadLibrary(const char* path);  // LoadLibraryA; null on failure
+// LoadLibraryExA with LOAD_LIBRARY_AS_DATAFILE: the module's resources, and
+// never its code. Null on failure.
+SysModule SysLoadDataLibrary(const char* path);
 void SysFreeLibrary(SysModule module);
 // LoadStringA: characters copied, 0 when the module has no such string.
 int SysLoadString(SysModule module, unsigned id, char* buffer, int size);

@@ -629,9 +629,9 @@ uint32_t SysGetModuleFileName(SysModule module, char* buffer, uint32_t size) {
   return (uint32_t)n;
 }
 
-SysModule SysLoadLibrary(const char* path) {
-  Record("LoadLibrary", {path});
-  if (ShouldFail("LoadLibrary", path)) return nullptr;
+SysModule SysLoadDataLibrary(const char* path) {
+  Record("LoadDataLibrary", {path});
+  if (ShouldFail("LoadDataLibrary", path)) return nullptr;
   std::string full = Lower(Normalize(path));
   if (!FindNode(path)) return nullptr;
   for (auto& m : M().Modules)

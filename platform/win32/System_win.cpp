@@ -4,6 +4,7 @@
 #include <shlobj.h>
 #include <stdio.h>
 
+#include "platform/Helpers.h"
 #include "platform/System.h"
 
 namespace {
@@ -20,7 +21,9 @@ uint32_t SysGetModuleFileName(SysModule module, char* buffer, uint32_t size) {
   return n;
 }
 
-SysModule SysLoadLibrary(const char* path) { return (SysModule)LoadLibraryA(path); }
+SysModule SysLoadDataLibrary(const char* path) {
+  return (SysModule)LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+}
 void SysFreeLibrary(SysModule module) { FreeLibrary(Mod(module)); }
 
 int SysLoadString(SysModule module, unsigned id, char* buffer, int size) {
@@ -185,13 +188,50 @@ bool SysFindNextFile(SysFind find, SysFindData* data) {
 
 void SysFindClose(SysFind find) { FindClose((HANDLE)find); }
 
+namespace {
+
+// The version library is not one that the system always takes from its own
+// folder, so it is loaded from there by its full path when first needed, and
+// kept.
+struct VersionCalls {
+  DWORD(WINAPI* InfoSize)(LPCSTR, LPDWORD);
+  BOOL(WINAPI* Info)(LPCSTR, DWORD, DWORD, LPVOID);
+  BOOL(WINAPI* Query)(LPCVOID, LPCSTR, LPVOID*, PUINT);
+};
+
+template <typename Call>
+void Resolve(HMODULE module, const char* name, Call* call) {
+  *call = reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+const VersionCalls* Version() {
+  static VersionCalls calls;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    char path[MAX_PATH + 16];
+    HMODULE module = SystemFolderFile(path, sizeof(path), "version.dll") ? LoadLibraryA(path)
+                                                                        : nullptr;
+    if (module) {
+      Resolve(module, "GetFileVersionInfoSizeA", &calls.InfoSize);
+      Resolve(module, "GetFileVersionInfoA", &calls.Info);
+      Resolve(module, "VerQueryValueA", &calls.Query);
+    }
+  }
+  return calls.InfoSize && calls.Info && calls.Query ? &calls : nullptr;
+}
+
+}  // namespace
+
 SysVersionInfo SysGetFileVersionInfo(const char* path) {
+  const VersionCalls* version = Version();
+  if (!version) return nullptr;
   DWORD unused = 0;
-  DWORD size = GetFileVersionInfoSizeA(path, &unused);
+  DWORD size = version->InfoSize(path, &unused);
   // A version resource is a few KiB; anything far larger is not one to read.
   if (size == 0 || size > (1u << 20)) return nullptr;
   void* block = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size);
-  if (block && !GetFileVersionInfoA(path, 0, size, block)) {
+  if (block && !version->Info(path, 0, size, block)) {
     HeapFree(GetProcessHeap(), 0, block);
     block = nullptr;
   }
@@ -202,7 +242,8 @@ bool SysVerQueryValue(SysVersionInfo info, const char* subBlock, const void** va
                       uint32_t* length) {
   void* found = nullptr;
   UINT n = 0;
-  if (!VerQueryValueA(info, subBlock, &found, &n) || !found) return false;
+  // A block exists only once the calls were found.
+  if (!Version()->Query(info, subBlock, &found, &n) || !found) return false;
   *value = found;
   *length = n;
   return true;

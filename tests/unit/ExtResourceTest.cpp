@@ -56,16 +56,16 @@ TEST_F(LanguageLibraryTest, LoadLooksBesideTheExecutableOrInTheGivenFolder) {
   EXPECT_FALSE(LanguageLibrary.Loaded);
 
   std::vector<std::string> loads = {
-      "LoadLibrary C:\\Program Files\\Ondavo\\odalng.dll", "LoadLibrary D:\\lang\\odalng.dll",
-      "LoadLibrary D:\\odalng.dll"};
-  EXPECT_EQ(loads, mem::CallsOf("LoadLibrary"));
+      "LoadDataLibrary C:\\Program Files\\Ondavo\\odalng.dll", "LoadDataLibrary D:\\lang\\odalng.dll",
+      "LoadDataLibrary D:\\odalng.dll"};
+  EXPECT_EQ(loads, mem::CallsOf("LoadDataLibrary"));
 }
 
 TEST_F(LanguageLibraryTest, SecondLoadReleasesTheFirstLibrary) {
   SysModule library = LoadLibraryWith({{5104, "eins"}});
   LanguageLibrary.Load(mem::ExeModule(), nullptr);
   std::vector<std::string> expected = {"FreeLibrary C:\\Program Files\\Ondavo\\odalng.dll",
-                                       "LoadLibrary C:\\Program Files\\Ondavo\\odalng.dll"};
+                                       "LoadDataLibrary C:\\Program Files\\Ondavo\\odalng.dll"};
   EXPECT_EQ(expected, mem::Calls());
   EXPECT_TRUE(mem::LibraryLoaded(library));  // loaded once, not twice
 
@@ -84,7 +84,7 @@ TEST_F(LanguageLibraryTest, OverlongFolderLoadsNothing) {
   LanguageLibrary.Load(mem::ExeModule(), folder.c_str());
   EXPECT_FALSE(LanguageLibrary.Loaded);
   EXPECT_EQ(mem::ExeModule(), ResourceInstance);
-  EXPECT_TRUE(mem::CallsOf("LoadLibrary").empty());
+  EXPECT_TRUE(mem::CallsOf("LoadDataLibrary").empty());
 }
 
 }  // namespace

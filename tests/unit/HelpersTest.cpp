@@ -149,6 +149,32 @@ TEST_F(SystemHelpers, NtMajorVersionProbesOnce) {
   EXPECT_EQ(0u, NtMajorVersion());  // a failed probe reads as the 9x family
 }
 
+TEST_F(SystemHelpers, SystemFolderFile) {
+  const struct {
+    const char* Folder;  // null: the query fails
+    uint32_t Size;
+    const char* Path;  // null: false
+  } cases[] = {
+      {"C:\\WINDOWS\\system32", 64, "C:\\WINDOWS\\system32\\riched32.dll"},
+      {"C:\\", 64, "C:\\riched32.dll"},
+      {"C:\\WINDOWS\\SYSTEM", 31, "C:\\WINDOWS\\SYSTEM\\riched32.dll"},  // an exact fit
+      {"C:\\WINDOWS\\SYSTEM", 30, nullptr},
+      {"C:\\WINDOWS\\SYSTEM", 16, nullptr},  // not even the folder fits
+      {nullptr, 64, nullptr},
+  };
+  for (const auto& c : cases) {
+    mem::Reset();
+    if (c.Folder)
+      mem::SetSystemFolder(c.Folder);
+    else
+      mem::Fail("GetSystemDirectory");
+    char path[64];
+    bool formed = SystemFolderFile(path, c.Size, "riched32.dll");
+    EXPECT_EQ(c.Path != nullptr, formed) << (c.Folder ? c.Folder : "failed") << " " << c.Size;
+    if (c.Path && formed) EXPECT_STREQ(c.Path, path);
+  }
+}
+
 TEST_F(SystemHelpers, RunProgram) {
   // Missing program: false, nothing to close.
   EXPECT_FALSE(RunProgram("C:\\nowhere\\missing.exe", nullptr, 0));
