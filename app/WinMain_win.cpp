@@ -4,9 +4,11 @@
 #include <shellapi.h>
 
 #include "app/Globals.h"
+#include "app/LibrarySearch_win.h"
 #include "app/RunMode.h"
 #include "localisation/ExtResource.h"
 #include "localisation/LanguageResources.h"
+#include "platform/Helpers.h"
 #include "setup/SetupDialog_win.h"
 
 namespace {
@@ -36,10 +38,15 @@ void ShowWarning() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR tail, int) {
+  RestrictLibrarySearch();
   LanguageLibrary.Load((SysModule)instance, nullptr);
   Language.Load("uninstall.lng");
   OleInitialize(nullptr);
-  HMODULE richEdit = LoadLibraryA("riched32.dll");
+  // By its full path: the program's own folder may hold a planted one.
+  char richEditPath[MAX_PATH + 16];
+  HMODULE richEdit = SystemFolderFile(richEditPath, sizeof(richEditPath), "riched32.dll")
+                         ? LoadLibraryA(richEditPath)
+                         : nullptr;
   LoadDialogHandles();
 
   bool silent = false;

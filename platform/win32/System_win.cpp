@@ -6,6 +6,7 @@
 
 #include "platform/Helpers.h"
 #include "platform/System.h"
+#include "platform/win32/FindProcedure_win.h"
 
 namespace {
 HMODULE Mod(SysModule m) { return (HMODULE)m; }
@@ -199,11 +200,6 @@ struct VersionCalls {
   BOOL(WINAPI* Query)(LPCVOID, LPCSTR, LPVOID*, PUINT);
 };
 
-template <typename Call>
-void Resolve(HMODULE module, const char* name, Call* call) {
-  *call = reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 const VersionCalls* Version() {
   static VersionCalls calls;
   static bool tried = false;
@@ -213,9 +209,9 @@ const VersionCalls* Version() {
     HMODULE module = SystemFolderFile(path, sizeof(path), "version.dll") ? LoadLibraryA(path)
                                                                         : nullptr;
     if (module) {
-      Resolve(module, "GetFileVersionInfoSizeA", &calls.InfoSize);
-      Resolve(module, "GetFileVersionInfoA", &calls.Info);
-      Resolve(module, "VerQueryValueA", &calls.Query);
+      calls.InfoSize = FindProcedure<decltype(calls.InfoSize)>(module, "GetFileVersionInfoSizeA");
+      calls.Info = FindProcedure<decltype(calls.Info)>(module, "GetFileVersionInfoA");
+      calls.Query = FindProcedure<decltype(calls.Query)>(module, "VerQueryValueA");
     }
   }
   return calls.InfoSize && calls.Info && calls.Query ? &calls : nullptr;

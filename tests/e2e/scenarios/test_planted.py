@@ -14,22 +14,24 @@ BACKUPS = r"HKCU\Software\Ondavo\Setup"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ondavo archiver"
 
 # Libraries whose entry point appends to TRACE when it runs.
-PLANTED = ("odalng.dll", "riched32.dll", "version.dll", "uxtheme.dll")
+PLANTED = ("odalng.dll", "riched32.dll")
 TRACE = r"C:\entry-ran.txt"
 MAGENTA = "#FF00FF"  # the planted language library's icon
 
 
 def given_planted_libraries(sc, version=None):
     """The installation with trace libraries beside the program, and Wine
-    told to take a library from the program's folder before its own, as
-    Windows searches."""
+    told to take a rich-edit library from the program's folder before its
+    own, as Windows searches. (Wine's own libraries would take a planted
+    version or theme library the same way before the program starts, which
+    Windows does not, so those are not planted here.)"""
     if version:
         sc.set_windows_version(version)
     files = {name: sc.bin("planted/" + name) for name in PLANTED}
     listed = "".join(name + "\r\n" for name in PLANTED + ("Ondavo.exe", "odanew.dat", "zipnew.dat"))
     files.update({"Ondavo.exe": sc.bin("Ondavo.exe"), "Uninstall.lst": listed})
     sc.install(files=files)
-    sc.env["WINEDLLOVERRIDES"] += ";riched32,version,uxtheme=n,b"
+    sc.env["WINEDLLOVERRIDES"] += ";riched32=n,b"
 
 
 def caption_colours(sc, window):
