@@ -1,17 +1,27 @@
 #!/usr/bin/env python3
-"""Checks a Windows executable's header and import table: PE32 for i386, the
-graphical subsystem, and imports from Windows system libraries only (a
-runtime DLL such as the C++ or GCC support library would be missing on the
-machines the program is copied to)."""
+"""Checks a Windows executable's header, import table and manifest: PE32 for
+i386, the graphical subsystem, imports only from libraries that the system
+always takes from its own folder (the program runs elevated, and a library
+looked for beside it could be a planted one; a runtime DLL such as the C++
+or GCC support library would also be missing on the machines the program is
+copied to), and a manifest that asks for administrator rights in the form
+that systems without user account control read too."""
 import struct
 import sys
 
-SYSTEM_DLLS = {
-    "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
-    "ole32.dll", "oleaut32.dll", "comctl32.dll", "comdlg32.dll", "msvcrt.dll",
-    "shlwapi.dll", "version.dll", "winmm.dll", "ws2_32.dll", "wsock32.dll",
-    "riched32.dll", "imm32.dll", "uxtheme.dll", "ntdll.dll", "rpcrt4.dll",
+# kernel32 and ntdll are in every process before the program's imports are
+# resolved; the others are known libraries, mapped from the system folder
+# whatever lies beside the program, on every NT release from XP on (msvcrt
+# there as a library that the known ones need). Libraries such as version,
+# comctl32 or riched32 are not: the program loads those itself, by their full
+# path in the system folder.
+KNOWN_DLLS = {
+    "kernel32.dll", "ntdll.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
+    "ole32.dll", "oleaut32.dll", "comdlg32.dll", "rpcrt4.dll", "msvcrt.dll",
 }
+# The manifest's request, in the trustInfo namespace that XP reads.
+ELEVATION = (b'xmlns:ms_asmv2="urn:schemas-microsoft-com:asm.v2"',
+             b'<ms_asmv2:requestedExecutionLevel level="requireAdministrator" uiAccess="false"/>')
 MACHINE_I386 = 0x14C
 PE32_MAGIC = 0x10B
 SUBSYSTEM_GUI = 2
@@ -68,9 +78,13 @@ def main(path):
         faults.append("optional header magic %#x, expected PE32 (%#x)" % (magic, PE32_MAGIC))
     if subsystem != SUBSYSTEM_GUI:
         faults.append("subsystem %d, expected the graphical one (%d)" % (subsystem, SUBSYSTEM_GUI))
-    foreign = [n for n in names if n.lower() not in SYSTEM_DLLS]
+    foreign = [n for n in names if n.lower() not in KNOWN_DLLS]
     if foreign:
-        faults.append("imports from libraries that are not part of Windows: " + ", ".join(foreign))
+        faults.append("imports from libraries that may be looked for beside the program "
+                      "(load them by their full system path instead): " + ", ".join(foreign))
+    for text in ELEVATION:
+        if text not in data:
+            faults.append("manifest without " + text.decode("ascii"))
     if not names:
         faults.append("no imports found")
     print("%s: imports %s" % (path, ", ".join(names)))
