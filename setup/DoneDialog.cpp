@@ -1,6 +1,7 @@
 #include "setup/DoneDialog.h"
 
 #include "localisation/ExtResource.h"
+#include "localisation/HelpFile.h"
 #include "platform/Helpers.h"
 #include "platform/Text.h"
 #include "resources/Dialogs.h"
@@ -37,7 +38,7 @@ void DoneDialogCommand(SysWindow dialog, int id) {
       break;
     }
     case IDC_DONE_HELP:
-      SysWinHelp(dialog, "ondavo.hlp", SysHelpFinder, 0);
+      OpenHelpFile(dialog, SysHelpFinder, 0);
       break;
     case IDC_DONE_LICENSE:
       OpenDocument("license.txt");

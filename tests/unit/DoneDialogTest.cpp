@@ -58,7 +58,7 @@ TEST_F(CompletionDialog, DocumentsHelpAndHomePage) {
   mem::SetCurrentFolder("C:\\");
   DoneDialogCommand(dialog, 5104);
   std::vector<std::string> expected = {
-      "WinHelp ondavo.hlp|0xb|0",
+      "WinHelp C:\\Program Files\\Ondavo\\ondavo.hlp|0xb|0",
       "ShellExecute open|C:\\Program Files\\Ondavo\\license.txt|<null>||1",
       "ShellExecute open|C:\\Program Files\\Ondavo\\order.txt|<null>||1",
       "ShellExecute open|https://www.ondavo.com/|<null>||1",
@@ -66,6 +66,15 @@ TEST_F(CompletionDialog, DocumentsHelpAndHomePage) {
   };
   EXPECT_EQ(expected, mem::Calls());
   EXPECT_FALSE(Ended());
+}
+
+TEST_F(CompletionDialog, HelpFileByItsFullPathBesideTheExecutable) {
+  mem::SetCurrentFolder("C:\\");  // an ondavo.hlp here must not be the one opened
+  DoneDialogCommand(dialog, 5103);
+  mem::SetExePath("D:\\" + std::string(1010, 'x') + "\\uninstall.exe");
+  DoneDialogCommand(dialog, 5103);  // no room for the help file's name: nothing opened
+  std::vector<std::string> expected = {"WinHelp C:\\Program Files\\Ondavo\\ondavo.hlp|0xb|0"};
+  EXPECT_EQ(expected, mem::Calls());
 }
 
 TEST_F(CompletionDialog, HomePageFollowsTheLanguageLibraryOnlyToAWebAddress) {

@@ -2,7 +2,8 @@
 libraries beside the program, whose code never runs while the language
 library's dialogs, strings and icon are still used; a backup of their own
 that names a class which runs the files it opens, or a template on another
-computer, which gives the extension back with an empty class."""
+computer, which gives the extension back with an empty class; a help file of
+the product's name in the current folder, which is not the one opened."""
 import subprocess
 import time
 
@@ -143,3 +144,25 @@ def test_crafted_backup_restores_an_empty_class(sc):
     for volume in (".o00", ".o29", ".o99"):
         expect_text("", sc.reg_dump("HKCR\\" + volume), volume)
     expect_equal(None, sc.listing(FOLDER), "the installation folder")
+
+
+def test_help_is_the_file_beside_the_program(sc):
+    # given: a set-up started in another folder, which holds a help file of
+    # that name
+    sc.install(files={"Ondavo.exe": sc.bin("Ondavo.exe")})
+    sc.write(r"C:\elsewhere\ondavo.hlp", b"not the product's help")
+    run = sc.start("/setup", cwd=r"C:\elsewhere")
+    setup = sc.wait_window("Ondavo Setup", cls="#32770")
+    sc.click(setup, 1)
+    sc.wait_gone(setup)
+    done = sc.wait_window("Ondavo Setup", cls="#32770")
+    # when: "Read help"
+    sc.click(done, 5103)
+    # then: the viewer looks for the file beside the program (Wine's viewer
+    # asks, as the product ships no real help file here)
+    box = sc.wait_window("ERROR")
+    expect_text("Cannot find '%s\\ondavo.hlp'. Do you want to find this file yourself?" % FOLDER,
+                sc.message_box_text(box), "the help viewer's question")
+    sc.click(box, 7)
+    sc.click(done, 1)
+    expect_equal(0, run.wait(20).exit_code, "exit code")
