@@ -144,6 +144,8 @@ bool SysRegSetValue(SysKey key, const char* name, uint32_t type, const void* dat
 // fit (ERROR_MORE_DATA), or the list has ended or cannot be read.
 enum SysEnumResult { SysEnumEnd, SysEnumName, SysEnumNameTooLong };
 SysEnumResult SysRegEnumKey(SysKey key, uint32_t index, char* name, uint32_t size);
+// RegQueryInfoKeyA: how many subkeys and values the key holds.
+bool SysRegQueryKeyCounts(SysKey key, uint32_t* subKeys, uint32_t* values);
 bool SysRegDeleteKey(SysKey root, const char* path);  // family rules of RegDeleteKeyA
 bool SysRegDeleteValue(SysKey key, const char* name);
 void SysRegCloseKey(SysKey key);

@@ -114,10 +114,18 @@ struct Machine {
   std::vector<std::pair<std::string, std::string>> Failures;
   struct LaterFailure {
     std::string Operation, Argument;
-    int Spared;  // matching calls still to succeed
+    int Spared;  // matching calls still to succeed; -1 once a single failure is spent
+    bool Once;
   };
   std::vector<LaterFailure> LaterFailures;
   bool RecordRegistry = false;
+  int CallCount = 0;
+  int FailAt = 0;  // the count of the call that fails, 0 for none
+  int StopAt = 0;  // the count from which every call fails, 0 for none
+  std::vector<std::string> Changes;
+  std::vector<std::string> Started;
+  bool Tracing = false;
+  std::vector<std::string> Trace;
 
   std::map<SysWindow, std::map<int, mem::Control>> Windows;
   std::map<SysWindow, intptr_t> Ended;
@@ -139,12 +147,36 @@ void Record(const std::string& op, const std::vector<std::string>& args) {
   M().Calls.push_back(line);
 }
 
-bool ShouldFail(const std::string& op, const std::string& arg) {
+// Counts one platform call; true when a fault was set for it.
+bool Faulted(const char* operation) {
+  Machine& m = M();
+  int n = ++m.CallCount;
+  if (m.Tracing) m.Trace.push_back(operation);
+  return n == m.FailAt || (m.StopAt != 0 && n >= m.StopAt);
+}
+
+// A failed call's output is not to be trusted: callers that use it anyway
+// find a path that names the system's own folder.
+void Poison(char* buffer, uint32_t size) {
+  static const char text[] = "C:\\Windows\\System32";
+  if (size == 0) return;
+  uint32_t n = 0;
+  for (; n + 1 < size && text[n]; ++n) buffer[n] = text[n];
+  buffer[n] = 0;
+}
+
+void Change(const std::string& op, const std::string& what) { M().Changes.push_back(op + " " + what); }
+
+bool ShouldFail(const char* op, const std::string& arg) {
+  if (M().Failures.empty() && M().LaterFailures.empty()) return false;
   for (auto& f : M().Failures)
     if (f.first == op && (f.second.empty() || ContainsNoCase(arg, f.second))) return true;
   for (auto& f : M().LaterFailures)
-    if (f.Operation == op && (f.Argument.empty() || ContainsNoCase(arg, f.Argument))) {
-      if (f.Spared == 0) return true;
+    if (f.Spared >= 0 && f.Operation == op && (f.Argument.empty() || ContainsNoCase(arg, f.Argument))) {
+      if (f.Spared == 0) {
+        if (f.Once) f.Spared = -1;
+        return true;
+      }
       --f.Spared;
     }
   return false;
@@ -253,11 +285,6 @@ int RootIndex(SysKey root) {
   return -1;
 }
 
-const char* RootName(int index) {
-  static const char* names[] = {"HKCR", "HKCU", "HKLM"};
-  return names[index];
-}
-
 std::vector<std::string> SplitKeyPath(const std::string& path) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -270,30 +297,42 @@ std::vector<std::string> SplitKeyPath(const std::string& path) {
   return parts;
 }
 
-// The node a handle stands for, with its path; null for an unknown handle.
-std::shared_ptr<RegNode> NodeOf(SysKey key, std::string* path) {
+// The node a handle stands for, with its path ("HKCR\\path"); null for an
+// unknown handle.
+std::shared_ptr<RegNode> NodeOf(SysKey key, const std::string** path) {
+  static const std::string names[] = {"HKCR", "HKCU", "HKLM"}, unknown;
   int root = RootIndex(key);
-  if (root >= 0) {
-    if (path) *path = RootName(root);
-    return M().Roots[root];
-  }
+  if (path) *path = root >= 0 ? &names[root] : &unknown;
+  if (root >= 0) return M().Roots[root];
   auto it = M().Keys.find(key);
   if (it == M().Keys.end() || it->second.Node->Deleted) return nullptr;
-  if (path) *path = it->second.Path;
+  if (path) *path = &it->second.Path;
   return it->second.Node;
 }
 
 std::shared_ptr<RegNode> Walk(std::shared_ptr<RegNode> node, const std::string& path,
                               bool create) {
-  for (const std::string& part : SplitKeyPath(path)) {
-    auto it = node->Kids.find(Lower(part));
-    if (it == node->Kids.end()) {
-      if (!create) return nullptr;
-      auto kid = std::make_shared<RegNode>();
-      kid->Name = part;
-      it = node->Kids.emplace(Lower(part), kid).first;
+  // Tens of thousands of runs walk keys: one buffer serves every name.
+  static std::string part, lower;
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) {
+      part.assign(path, start, end - start);
+      lower = part;
+      for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+      auto it = node->Kids.find(lower);
+      if (it == node->Kids.end()) {
+        if (!create) return nullptr;
+        auto kid = std::make_shared<RegNode>();
+        kid->Name = part;
+        it = node->Kids.emplace(lower, kid).first;
+      }
+      node = it->second;
     }
-    node = it->second;
+    start = end + 1;
   }
   return node;
 }
@@ -460,6 +499,16 @@ void AddFile(const std::string& path, const std::string& contents, uint32_t attr
 }
 
 bool Exists(const std::string& path) { return FindNode(path) != nullptr; }
+
+bool Remove(const std::string& path) {
+  FsNode* n = FindNode(path);
+  std::string full = Normalize(path);
+  if (!n || n->InUse || (n->Attributes & SysFileAttributeReadOnly) || Parent(full).empty() ||
+      (n->Folder && HasChildren(full)))
+    return false;
+  M().Files.erase(Lower(full));
+  return true;
+}
 bool IsFolder(const std::string& path) {
   FsNode* n = FindNode(path);
   return n && n->Folder;
@@ -595,7 +644,71 @@ void Fail(const std::string& operation, const std::string& argument) {
   M().Failures.push_back({operation, argument});
 }
 void FailFrom(int nth, const std::string& operation, const std::string& argument) {
-  M().LaterFailures.push_back({operation, argument, nth > 1 ? nth - 1 : 0});
+  M().LaterFailures.push_back({operation, argument, nth > 1 ? nth - 1 : 0, false});
+}
+void FailOnce(int nth, const std::string& operation, const std::string& argument) {
+  M().LaterFailures.push_back({operation, argument, nth > 1 ? nth - 1 : 0, true});
+}
+
+int PlatformCallCount() { return M().CallCount; }
+void FailPlatformCall(int k) { M().FailAt = M().CallCount + k; }
+void StopAtPlatformCall(int k) { M().StopAt = M().CallCount + k; }
+void ClearFaults() { M().FailAt = M().StopAt = 0; }
+const std::vector<std::string>& Changes() { return M().Changes; }
+void ClearChanges() { M().Changes.clear(); }
+const std::vector<std::string>& StartedProcesses() { return M().Started; }
+void TracePlatformCalls(bool on) {
+  M().Tracing = on;
+  M().Trace.clear();
+}
+const std::vector<std::string>& PlatformCallTrace() { return M().Trace; }
+
+void EndProcess() {
+  Machine& m = M();
+  m.Keys.clear();
+  m.Handles.clear();
+  m.Streams.clear();
+  m.Listings.clear();
+  for (SysVersionInfo block : m.VersionBlocks) delete block;
+  m.VersionBlocks.clear();
+  for (auto& module : m.Modules)
+    if (module.first != ExeModule()) module.second.Loads = 0;
+}
+
+struct Image {
+  Machine Copy;
+};
+
+namespace {
+std::shared_ptr<RegNode> CloneTree(const RegNode& node) {
+  auto copy = std::make_shared<RegNode>();
+  copy->Name = node.Name;
+  copy->Values = node.Values;
+  for (auto& kid : node.Kids) copy->Kids[kid.first] = CloneTree(*kid.second);
+  return copy;
+}
+
+// Whatever the source, a copy shares no key node with it.
+void CopyMachine(const Machine& from, Machine* to) {
+  *to = from;
+  for (int i = 0; i < 3; ++i) to->Roots[i] = CloneTree(*from.Roots[i]);
+  to->Keys.clear();
+  to->Handles.clear();
+  to->Streams.clear();
+  to->Listings.clear();
+  to->VersionBlocks.clear();
+}
+}  // namespace
+
+std::shared_ptr<const Image> SaveImage() {
+  auto image = std::make_shared<Image>();
+  CopyMachine(M(), &image->Copy);
+  return image;
+}
+
+void LoadImage(const std::shared_ptr<const Image>& image) {
+  EndProcess();
+  CopyMachine(image->Copy, &M());
 }
 
 SysWindow NewWindow() {
@@ -620,6 +733,10 @@ bool DialogEnded(SysWindow window, intptr_t* result) {
 
 // ---- Modules and resources --------------------------------------------------
 uint32_t SysGetModuleFileName(SysModule module, char* buffer, uint32_t size) {
+  if (Faulted("GetModuleFileName")) {
+    Poison(buffer, size);
+    return 0;
+  }
   auto it = M().Modules.find(module ? module : mem::ExeModule());
   if (it == M().Modules.end() || size == 0) return 0;
   const std::string& path = it->second.Path;
@@ -631,7 +748,7 @@ uint32_t SysGetModuleFileName(SysModule module, char* buffer, uint32_t size) {
 
 SysModule SysLoadDataLibrary(const char* path) {
   Record("LoadDataLibrary", {path});
-  if (ShouldFail("LoadDataLibrary", path)) return nullptr;
+  if (Faulted("LoadDataLibrary") || ShouldFail("LoadDataLibrary", path)) return nullptr;
   std::string full = Lower(Normalize(path));
   if (!FindNode(path)) return nullptr;
   for (auto& m : M().Modules)
@@ -644,11 +761,13 @@ SysModule SysLoadDataLibrary(const char* path) {
 
 void SysFreeLibrary(SysModule module) {
   Record("FreeLibrary", {M().Modules.count(module) ? M().Modules[module].Path : "?"});
+  if (Faulted("FreeLibrary")) return;
   auto it = M().Modules.find(module);
   if (it != M().Modules.end() && it->second.Loads > 0) --it->second.Loads;
 }
 
 int SysLoadString(SysModule module, unsigned id, char* buffer, int size) {
+  if (Faulted("LoadString")) return 0;
   auto it = M().Modules.find(module);
   if (it == M().Modules.end() || it->second.Loads == 0 || size <= 0) return 0;
   auto s = it->second.Strings.find(id);
@@ -660,6 +779,7 @@ int SysLoadString(SysModule module, unsigned id, char* buffer, int size) {
 }
 
 bool SysHasDialogResource(SysModule module, const char* name) {
+  if (Faulted("HasDialogResource")) return false;
   auto it = M().Modules.find(module);
   return it != M().Modules.end() && it->second.Dialogs.count(Lower(name)) > 0;
 }
@@ -667,21 +787,22 @@ bool SysHasDialogResource(SysModule module, const char* name) {
 // ---- Registry ---------------------------------------------------------------
 bool SysRegCreateKey(SysKey root, const char* path, SysKey* key) {
   *key = nullptr;
-  std::string base;
+  const std::string* base;
   auto node = NodeOf(root, &base);
-  std::string full = base + (*path ? "\\" : "") + path;
-  if (!node || path[0] == '\\' || ShouldFail("RegCreateKey", full)) return false;
+  std::string full = *base + (*path ? "\\" : "") + path;
+  Change("RegCreateKey", full);
+  if (Faulted("RegCreateKey") || !node || path[0] == '\\' || ShouldFail("RegCreateKey", full)) return false;
   *key = NewKey(Walk(node, path, true), full);
   return true;
 }
 
 bool SysRegOpenKey(SysKey root, const char* path, uint32_t, SysKey* key) {
   *key = nullptr;
-  std::string base;
+  const std::string* base;
   auto node = NodeOf(root, &base);
-  std::string full = base + (*path ? "\\" : "") + path;
+  std::string full = *base + (*path ? "\\" : "") + path;
   if (M().RecordRegistry) Record("RegOpenKey", {full});
-  if (!node || path[0] == '\\' || ShouldFail("RegOpenKey", full)) return false;
+  if (Faulted("RegOpenKey") || !node || path[0] == '\\' || ShouldFail("RegOpenKey", full)) return false;
   auto target = Walk(node, path, false);
   if (!target) return false;
   *key = NewKey(target, full);
@@ -689,9 +810,10 @@ bool SysRegOpenKey(SysKey root, const char* path, uint32_t, SysKey* key) {
 }
 
 bool SysRegQueryValue(SysKey key, const char* name, uint32_t* type, void* data, uint32_t* size) {
-  std::string path;
-  auto node = NodeOf(key, &path);
-  if (!node || ShouldFail("RegQueryValue", path)) return false;
+  const std::string* at;
+  auto node = NodeOf(key, &at);
+  const std::string& path = *at;
+  if (Faulted("RegQueryValue") || !node || ShouldFail("RegQueryValue", path)) return false;
   auto it = node->Values.find(Lower(name ? name : ""));
   if (it == node->Values.end()) return false;
   const mem::Value& v = it->second.second;
@@ -708,18 +830,20 @@ bool SysRegQueryValue(SysKey key, const char* name, uint32_t* type, void* data, 
 
 bool SysRegSetValue(SysKey key, const char* name, uint32_t type, const void* data,
                     uint32_t size) {
-  std::string path;
-  auto node = NodeOf(key, &path);
+  const std::string* at;
+  auto node = NodeOf(key, &at);
+  const std::string& path = *at;
   std::string n = name ? name : "";
   if (M().RecordRegistry) Record("RegSetValue", {path, n});
-  if (!node || ShouldFail("RegSetValue", path)) return false;
+  Change("RegSetValue", path + "|" + n);
+  if (Faulted("RegSetValue") || !node || ShouldFail("RegSetValue", path)) return false;
   node->Values[Lower(n)] = {n, mem::Value{type, std::string((const char*)data, size)}};
   return true;
 }
 
 SysEnumResult SysRegEnumKey(SysKey key, uint32_t index, char* name, uint32_t size) {
   auto node = NodeOf(key, nullptr);
-  if (!node || index >= node->Kids.size()) return SysEnumEnd;
+  if (Faulted("RegEnumKey") || !node || index >= node->Kids.size()) return SysEnumEnd;
   auto it = node->Kids.begin();
   std::advance(it, index);
   const std::string& n = it->second->Name;
@@ -728,13 +852,24 @@ SysEnumResult SysRegEnumKey(SysKey key, uint32_t index, char* name, uint32_t siz
   return SysEnumName;
 }
 
+bool SysRegQueryKeyCounts(SysKey key, uint32_t* subKeys, uint32_t* values) {
+  const std::string* at;
+  auto node = NodeOf(key, &at);
+  const std::string& path = *at;
+  if (Faulted("RegQueryKeyCounts") || !node || ShouldFail("RegQueryKeyCounts", path)) return false;
+  *subKeys = (uint32_t)node->Kids.size();
+  *values = (uint32_t)node->Values.size();
+  return true;
+}
+
 bool SysRegDeleteKey(SysKey root, const char* path) {
-  std::string base;
+  const std::string* base;
   auto node = NodeOf(root, &base);
-  std::string full = base + "\\" + path;
+  std::string full = *base + "\\" + path;
   if (M().RecordRegistry) Record("RegDeleteKey", {full});
+  Change("RegDeleteKey", full);
   std::vector<std::string> parts = SplitKeyPath(path);
-  if (!node || parts.empty() || ShouldFail("RegDeleteKey", full)) return false;
+  if (Faulted("RegDeleteKey") || !node || parts.empty() || ShouldFail("RegDeleteKey", full)) return false;
   std::string last = parts.back();
   parts.pop_back();
   std::string parentPath;
@@ -751,10 +886,12 @@ bool SysRegDeleteKey(SysKey root, const char* path) {
 }
 
 bool SysRegDeleteValue(SysKey key, const char* name) {
-  std::string path;
-  auto node = NodeOf(key, &path);
+  const std::string* at;
+  auto node = NodeOf(key, &at);
+  const std::string& path = *at;
   if (M().RecordRegistry) Record("RegDeleteValue", {path, name ? name : ""});
-  if (!node || ShouldFail("RegDeleteValue", path)) return false;
+  Change("RegDeleteValue", path + "|" + (name ? name : ""));
+  if (Faulted("RegDeleteValue") || !node || ShouldFail("RegDeleteValue", path)) return false;
   return node->Values.erase(Lower(name ? name : "")) > 0;
 }
 
@@ -765,8 +902,11 @@ namespace {
 
 SysFile CreateFileAs(const char* operation, const char* path, uint32_t disposition) {
   // Creations are recorded; the many opens of existing files are not.
-  if (disposition != SysOpenExisting) Record(operation, {path, Hex(disposition)});
-  if (ShouldFail(operation, path)) return SYS_INVALID_FILE;
+  if (disposition != SysOpenExisting) {
+    Record(operation, {path, Hex(disposition)});
+    Change(operation, IsDevice(path) ? path : Target(path, true));
+  }
+  if (Faulted(operation) || ShouldFail(operation, path)) return SYS_INVALID_FILE;
   SysFile h = (SysFile)M().NextHandle;
   M().NextHandle += 4;
   if (IsDevice(path)) {
@@ -802,7 +942,8 @@ SysFile SysCreateOwnerOnlyFile(const char* path, uint32_t, uint32_t disposition)
 bool SysWriteFile(SysFile file, const void* data, uint32_t count, uint32_t* written) {
   *written = 0;
   auto it = M().Handles.find(file);
-  if (it == M().Handles.end() || ShouldFail("WriteFile", it->second.Key)) return false;
+  if (Faulted("WriteFile") || it == M().Handles.end() || ShouldFail("WriteFile", it->second.Key))
+    return false;
   if (it->second.Device) {
     *written = count;
     return true;
@@ -817,7 +958,7 @@ bool SysWriteFile(SysFile file, const void* data, uint32_t count, uint32_t* writ
 bool SysReadFile(SysFile file, void* buffer, uint32_t count, uint32_t* read) {
   *read = 0;
   auto it = M().Handles.find(file);
-  if (it == M().Handles.end() || ShouldFail("ReadFile", it->second.Key)) return false;
+  if (Faulted("ReadFile") || it == M().Handles.end() || ShouldFail("ReadFile", it->second.Key)) return false;
   if (it->second.Device) return true;
   auto node = M().Files.find(it->second.Key);
   if (node == M().Files.end()) return false;
@@ -836,7 +977,7 @@ uint32_t SysSetFilePointer(SysFile file, int32_t low, int32_t* high, uint32_t or
                            bool* failed) {
   *failed = true;
   auto it = M().Handles.find(file);
-  if (it == M().Handles.end()) return 0xFFFFFFFFu;
+  if (Faulted("SetFilePointer") || it == M().Handles.end()) return 0xFFFFFFFFu;
   int64_t distance = high ? (int64_t)(((uint64_t)(uint32_t)*high << 32) | (uint32_t)low) : low;
   int64_t base = 0;
   if (origin == 1) base = it->second.Position;
@@ -851,7 +992,7 @@ uint32_t SysSetFilePointer(SysFile file, int32_t low, int32_t* high, uint32_t or
 
 uint32_t SysGetFileType(SysFile file) {
   auto it = M().Handles.find(file);
-  if (it == M().Handles.end()) return 0;
+  if (Faulted("GetFileType") || it == M().Handles.end()) return 0;
   return it->second.Device ? SysFileTypeChar : SysFileTypeDisk;
 }
 
@@ -862,6 +1003,7 @@ bool SysCloseHandle(SysFile file) {
 
 uint32_t SysGetFileAttributes(const char* path) {
   M().AttributeReads.push_back(path);
+  if (Faulted("GetFileAttributes")) return SysInvalidFileAttributes;
   FsNode* n = FindNode(path);
   if (!n || ShouldFail("GetFileAttributes", path)) return SysInvalidFileAttributes;
   if (n->Folder) return SysFileAttributeDirectory | n->Attributes;
@@ -871,16 +1013,18 @@ uint32_t SysGetFileAttributes(const char* path) {
 bool SysSetFileAttributes(const char* path, uint32_t attributes) {
   Record("SetFileAttributes", {path, Hex(attributes)});
   FsNode* n = FindNode(path, true);  // through a link to its target, as the system does
-  if (!n || ShouldFail("SetFileAttributes", path)) return false;
+  Change("SetFileAttributes", Target(path, true));
+  if (Faulted("SetFileAttributes") || !n || ShouldFail("SetFileAttributes", path)) return false;
   n->Attributes = attributes & ~(uint32_t)SysFileAttributeDirectory;
   return true;
 }
 
 bool SysDeleteFile(const char* path) {
   Record("DeleteFile", {path});
+  Change("DeleteFile", Target(path));
   FsNode* n = FindNode(path);
-  if (!n || n->Folder || n->InUse || (n->Attributes & SysFileAttributeReadOnly) ||
-      ShouldFail("DeleteFile", path))
+  if (Faulted("DeleteFile") || !n || n->Folder || n->InUse ||
+      (n->Attributes & SysFileAttributeReadOnly) || ShouldFail("DeleteFile", path))
     return false;
   std::string key = Lower(Target(path));
   auto respawn = M().Respawning.find(key);
@@ -894,8 +1038,9 @@ bool SysDeleteFile(const char* path) {
 bool SysCreateDirectory(const char* path) {
   Record("CreateDirectory", {path});
   std::string full = Normalize(path);
+  Change("CreateDirectory", full);
   std::string parent = Parent(full);
-  if (FindNode(full) || parent.empty() || !mem::IsFolder(parent) ||
+  if (Faulted("CreateDirectory") || FindNode(full) || parent.empty() || !mem::IsFolder(parent) ||
       ShouldFail("CreateDirectory", path))
     return false;
   mem::AddFolder(full);
@@ -906,8 +1051,10 @@ bool SysRemoveDirectory(const char* path) {
   Record("RemoveDirectory", {path});
   FsNode* n = FindNode(path);
   std::string full = Target(path);
-  if (!n || !n->Folder || n->InUse || HasChildren(full) || Parent(full).empty() ||
-      (n->Attributes & SysFileAttributeReadOnly) || ShouldFail("RemoveDirectory", path))
+  Change("RemoveDirectory", full);
+  if (Faulted("RemoveDirectory") || !n || !n->Folder || n->InUse || HasChildren(full) ||
+      Parent(full).empty() || (n->Attributes & SysFileAttributeReadOnly) ||
+      ShouldFail("RemoveDirectory", path))
     return false;
   M().Files.erase(Lower(full));
   return true;
@@ -922,28 +1069,44 @@ uint32_t CopyOut(const std::string& s, char* buffer, uint32_t size) {
 }  // namespace
 
 uint32_t SysGetCurrentDirectory(uint32_t size, char* buffer) {
+  if (Faulted("GetCurrentDirectory")) {
+    Poison(buffer, size);
+    return 0;
+  }
   return CopyOut(M().Current, buffer, size);
 }
 
 bool SysSetCurrentDirectory(const char* path) {
   Record("SetCurrentDirectory", {path});
   std::string full = Normalize(path);
-  if (!mem::IsFolder(full) || ShouldFail("SetCurrentDirectory", path)) return false;
+  if (Faulted("SetCurrentDirectory") || !mem::IsFolder(full) || ShouldFail("SetCurrentDirectory", path)) return false;
   M().Current = full;
   return true;
 }
 
 uint32_t SysGetTempPath(uint32_t size, char* buffer) {
+  if (Faulted("GetTempPath")) {
+    Poison(buffer, size);
+    return 0;
+  }
   if (ShouldFail("GetTempPath", "")) return 0;
   return CopyOut(M().Temp, buffer, size);
 }
 
 uint32_t SysGetSystemDirectory(char* buffer, uint32_t size) {
+  if (Faulted("GetSystemDirectory")) {
+    Poison(buffer, size);
+    return 0;
+  }
   if (ShouldFail("GetSystemDirectory", "")) return 0;
   return CopyOut(M().System, buffer, size);
 }
 
 uint32_t SysGetShortPathName(const char* path, char* buffer, uint32_t size) {
+  if (Faulted("GetShortPathName")) {
+    Poison(buffer, size);
+    return 0;
+  }
   if (!FindNode(path) || ShouldFail("GetShortPathName", path)) return 0;
   auto it = M().ShortNames.find(Lower(path));
   // A name with no short form of its own is its own short name.
@@ -951,6 +1114,10 @@ uint32_t SysGetShortPathName(const char* path, char* buffer, uint32_t size) {
 }
 
 uint32_t SysGetEnvironmentVariable(const char* name, char* buffer, uint32_t size) {
+  if (Faulted("GetEnvironmentVariable")) {
+    Poison(buffer, size);
+    return 0;
+  }
   auto it = M().Environment.find(Lower(name));
   if (it == M().Environment.end()) return 0;
   return CopyOut(it->second.second, buffer, size);
@@ -973,7 +1140,8 @@ SysFind SysFindFirstFile(const char* pattern, SysFindData* data) {
   Record("FindFirstFile", {pattern});
   std::string p = pattern;
   // Only "folder\*" listings are needed.
-  if (p.size() < 2 || p.compare(p.size() - 2, 2, "\\*") != 0 || ShouldFail("FindFirstFile", p))
+  if (Faulted("FindFirstFile") || p.size() < 2 || p.compare(p.size() - 2, 2, "\\*") != 0 ||
+      ShouldFail("FindFirstFile", p))
     return SYS_INVALID_FIND;
   std::string folder = Target(p.substr(0, p.size() - 2), true);
   if (!mem::IsFolder(folder)) return SYS_INVALID_FIND;
@@ -1008,7 +1176,7 @@ SysFind SysFindFirstFile(const char* pattern, SysFindData* data) {
 
 bool SysFindNextFile(SysFind find, SysFindData* data) {
   auto it = M().Listings.find(find);
-  if (it == M().Listings.end() || it->second.Next >= it->second.Entries.size()) return false;
+  if (Faulted("FindNextFile") || it == M().Listings.end() || it->second.Next >= it->second.Entries.size()) return false;
   *data = it->second.Entries[it->second.Next++];
   return true;
 }
@@ -1017,7 +1185,7 @@ void SysFindClose(SysFind find) { M().Listings.erase(find); }
 
 SysVersionInfo SysGetFileVersionInfo(const char* path) {
   FsNode* n = FindNode(path);
-  if (!n || !n->Version) return nullptr;
+  if (Faulted("GetFileVersionInfo") || !n || !n->Version) return nullptr;
   SysVersionInfo block = new SysVersionInfoTag;
   block->Info = *n->Version;
   for (uint32_t t : block->Info.Translations)
@@ -1028,7 +1196,7 @@ SysVersionInfo SysGetFileVersionInfo(const char* path) {
 
 bool SysVerQueryValue(SysVersionInfo info, const char* subBlock, const void** value,
                       uint32_t* length) {
-  if (!M().VersionBlocks.count(info)) return false;
+  if (Faulted("VerQueryValue") || !M().VersionBlocks.count(info)) return false;
   if (Lower(subBlock) == "\\varfileinfo\\translation") {
     if (info->Info.Translations.empty()) return false;
     *value = info->Translations.data();
@@ -1050,8 +1218,9 @@ void SysFreeFileVersionInfo(SysVersionInfo info) {
 
 SysStream SysStreamOpen(const char* path, const char* mode) {
   Record("StreamOpen", {path, mode});
-  if (ShouldFail("StreamOpen", path)) return nullptr;
   std::string full = Target(path, true);
+  if (mode[0] != 'r') Change("StreamOpen", full);
+  if (Faulted("StreamOpen") || ShouldFail("StreamOpen", path)) return nullptr;
   FsNode* node = FindNode(full);
   if (mode[0] == 'r') {
     if (!node || node->Folder) return nullptr;
@@ -1070,7 +1239,7 @@ SysStream SysStreamOpen(const char* path, const char* mode) {
 
 char* SysStreamGets(char* buffer, int size, SysStream stream) {
   auto it = M().Streams.find(stream);
-  if (it == M().Streams.end() || size <= 0) return nullptr;
+  if (Faulted("StreamGets") || it == M().Streams.end() || size <= 0) return nullptr;
   auto node = M().Files.find(it->second.Key);
   if (node == M().Files.end() || ShouldFail("StreamGets", it->second.Key)) return nullptr;
   const std::string& data = node->second.Data;
@@ -1088,7 +1257,7 @@ char* SysStreamGets(char* buffer, int size, SysStream stream) {
 
 size_t SysStreamWrite(const void* data, size_t size, SysStream stream) {
   auto it = M().Streams.find(stream);
-  if (it == M().Streams.end()) return 0;
+  if (Faulted("StreamWrite") || it == M().Streams.end()) return 0;
   if (ShouldFail("StreamWrite", it->second.Key)) return 0;
   std::string& contents = M().Files[it->second.Key].Data;
   contents.replace(it->second.Position, size, (const char*)data, size);
@@ -1097,6 +1266,7 @@ size_t SysStreamWrite(const void* data, size_t size, SysStream stream) {
 }
 
 void SysStreamRewind(SysStream stream) {
+  if (Faulted("StreamRewind")) return;
   auto it = M().Streams.find(stream);
   if (it != M().Streams.end()) it->second.Position = 0;
 }
@@ -1160,10 +1330,11 @@ bool SysCreateProcess(const char* commandLine, bool inheritHandles, uint32_t cre
                                                        : "?")
               : "-"});
   std::string program = ProgramOf(commandLine);
-  if (program.empty() || ShouldFail("CreateProcess", commandLine)) return false;
+  if (Faulted("CreateProcess") || program.empty() || ShouldFail("CreateProcess", commandLine)) return false;
   FsNode* node = FindNode(program);
   if (!node) node = FindNode(program + ".exe");
   if (!node || node->Folder) return false;
+  M().Started.push_back(commandLine);
   static SysProcessTag handles;
   handles.Open = 2;
   if (process) *process = &handles;
@@ -1181,6 +1352,10 @@ void SysCloseProcess(SysProcess process) {
 
 // ---- Shell ------------------------------------------------------------------
 bool SysGetSpecialFolderPath(int csidl, char* buffer) {
+  if (Faulted("GetSpecialFolderPath")) {
+    Poison(buffer, 260);
+    return false;
+  }
   auto it = M().Special.find(csidl);
   if (it == M().Special.end()) return false;
   CopyOut(it->second, buffer, 260);
@@ -1189,8 +1364,9 @@ bool SysGetSpecialFolderPath(int csidl, char* buffer) {
 
 int SysShFileDelete(const char* from, uint32_t flags) {
   Record("ShFileDelete", {from, Hex(flags)});
-  if (ShouldFail("ShFileDelete", from)) return 0x7C;
   std::string full = Normalize(from);
+  Change("ShFileDelete", full);
+  if (Faulted("ShFileDelete") || ShouldFail("ShFileDelete", from)) return 0x7C;
   if (!FindNode(full)) return 2;
   std::vector<std::string> items = mem::ListTree(full);
   items.push_back(full);
@@ -1211,7 +1387,10 @@ int SysShFileDelete(const char* from, uint32_t flags) {
 bool SysCreateShellLink(const char* target, const char* linkPath, const char* description) {
   Record("CreateShellLink", {target, linkPath, description});
   std::string full = Normalize(linkPath);
-  if (ShouldFail("CreateShellLink", linkPath) || !mem::IsFolder(Parent(full))) return false;
+  Change("CreateShellLink", full);
+  if (Faulted("CreateShellLink") || ShouldFail("CreateShellLink", linkPath) ||
+      !mem::IsFolder(Parent(full)))
+    return false;
   FsNode* n = FindNode(full);
   if (n && (n->Folder || n->InUse)) return false;
   mem::AddFile(full, std::string("link:") + target + "|" + description);
@@ -1220,20 +1399,24 @@ bool SysCreateShellLink(const char* target, const char* linkPath, const char* de
 
 void SysShChangeNotify(uint32_t event, uint32_t flags) {
   Record("ShChangeNotify", {Hex(event), Hex(flags)});
+  Faulted("ShChangeNotify");  // a notification that fails is simply not sent
 }
 
 void SysShellExecute(const char* verb, const char* file, const char* parameters,
                      const char* folder, int show) {
   Record("ShellExecute", {verb ? verb : "<null>", file, parameters ? parameters : "<null>",
                           folder ? folder : "<null>", std::to_string(show)});
+  Faulted("ShellExecute");
 }
 
 void SysWinHelp(SysWindow, const char* file, uint32_t command, uintptr_t data) {
   Record("WinHelp", {file, Hex(command), std::to_string(data)});
+  Faulted("WinHelp");
 }
 
 int SysMessageBox(const char* text, const char* caption, uint32_t style) {
   Record("MessageBox", {caption, text, Hex(style)});
+  if (Faulted("MessageBox")) return 0;
   if (!M().Answers.empty()) {
     int answer = M().Answers.front();
     M().Answers.erase(M().Answers.begin());

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ int OpenKeyCount();  // keys opened and not yet closed
 void AddFile(const std::string& path, const std::string& contents, uint32_t attributes = 0x20);
 void AddFolder(const std::string& path);  // parents included
 bool Exists(const std::string& path);
+// Takes a file or an empty folder away, as another process would: no call
+// of this process is counted or recorded. False when it cannot.
+bool Remove(const std::string& path);
 bool IsFolder(const std::string& path);
 std::string FileContents(const std::string& path);
 std::vector<std::string> ListTree(const std::string& folder);  // full paths, sorted
@@ -120,6 +124,43 @@ void AnswerMessageBoxes(const std::vector<int>& answers);
 void Fail(const std::string& operation, const std::string& argument = "");
 // As Fail, from the nth matching call on (1 for the first); earlier ones succeed.
 void FailFrom(int nth, const std::string& operation, const std::string& argument = "");
+// As Fail, for the nth matching call alone.
+void FailOnce(int nth, const std::string& operation, const std::string& argument = "");
+
+// ---- Faults, changes and processes ----
+// Every operation that can fail or change the machine counts as one platform
+// call. Not counted: the dialog controls (they touch only the run's own
+// windows); closing or freeing handles, keys, streams, listings and version
+// blocks; waits, Sleep and ExitProcess; and the probes whose outcome depends
+// on the arguments alone, never on the machine (the version and code page,
+// the lead-byte test, the string comparison, the code-page conversions).
+int PlatformCallCount();  // since Reset
+// The kth counted call from now on fails (1 for the next one).
+void FailPlatformCall(int k);
+// Every counted call from the kth from now on fails, as in a process killed
+// there.
+void StopAtPlatformCall(int k);
+void ClearFaults();
+// The operations counted since tracing was turned on, by name.
+void TracePlatformCalls(bool on);
+const std::vector<std::string>& PlatformCallTrace();
+// Every change asked of the registry or the file system, failed or not, with
+// full paths: "RegCreateKey HKCU\path", "RegSetValue HKCR\path|name",
+// "RegDeleteKey", "RegDeleteValue", "CreateFile C:\path" (creating ones),
+// "StreamOpen C:\path" (for writing), "SetFileAttributes", "DeleteFile",
+// "CreateDirectory", "RemoveDirectory", "ShFileDelete", "CreateShellLink".
+const std::vector<std::string>& Changes();
+void ClearChanges();
+// The command lines of the processes started, in order.
+const std::vector<std::string>& StartedProcesses();
+// What the system does when a process ends, however: its keys, handles and
+// streams are closed and the libraries it loaded are let go.
+void EndProcess();
+// The whole machine, to come back to later (without open keys, handles and
+// streams: take it between processes).
+struct Image;
+std::shared_ptr<const Image> SaveImage();
+void LoadImage(const std::shared_ptr<const Image>& image);
 
 // ---- Dialog controls ----
 SysWindow NewWindow();

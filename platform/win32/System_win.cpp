@@ -72,6 +72,16 @@ SysEnumResult SysRegEnumKey(SysKey key, uint32_t index, char* name, uint32_t siz
   return r == ERROR_MORE_DATA ? SysEnumNameTooLong : SysEnumEnd;
 }
 
+bool SysRegQueryKeyCounts(SysKey key, uint32_t* subKeys, uint32_t* values) {
+  DWORD keys = 0, names = 0;
+  if (RegQueryInfoKeyA(Key(key), nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &names, nullptr,
+                       nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+    return false;
+  *subKeys = keys;
+  *values = names;
+  return true;
+}
+
 bool SysRegDeleteKey(SysKey root, const char* path) {
   return RegDeleteKeyA(Key(root), path) == ERROR_SUCCESS;
 }
