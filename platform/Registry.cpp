@@ -67,12 +67,13 @@ SysKey OpenRegKey(SysKey root, const char* path) {
 
 namespace {
 
-void SetValue(SysKey root, const char* path, const char* name, uint32_t type, const void* data,
+bool SetValue(SysKey root, const char* path, const char* name, uint32_t type, const void* data,
               uint32_t size) {
   SysKey key = CreateRegKey(root, path);
-  if (!key) return;
-  SysRegSetValue(key, name, type, data, size);
+  if (!key) return false;
+  bool stored = SysRegSetValue(key, name, type, data, size);
   SysRegCloseKey(key);
+  return stored;
 }
 
 size_t Length(const char* s) {
@@ -83,19 +84,19 @@ size_t Length(const char* s) {
 
 }  // namespace
 
-void SetRegString(SysKey root, const char* path, const char* name, const char* text) {
-  SetValue(root, path, name, SysRegSz, text, (uint32_t)Length(text) + 1);
+bool SetRegString(SysKey root, const char* path, const char* name, const char* text) {
+  return SetValue(root, path, name, SysRegSz, text, (uint32_t)Length(text) + 1);
 }
 
-void SetRegDword(SysKey root, const char* path, const char* name, uint32_t value) {
+bool SetRegDword(SysKey root, const char* path, const char* name, uint32_t value) {
   uint8_t bytes[4] = {(uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16),
                       (uint8_t)(value >> 24)};
-  SetValue(root, path, name, SysRegDword, bytes, 4);
+  return SetValue(root, path, name, SysRegDword, bytes, 4);
 }
 
-void SetRegBinary(SysKey root, const char* path, const char* name, const void* bytes,
+bool SetRegBinary(SysKey root, const char* path, const char* name, const void* bytes,
                   uint32_t count) {
-  SetValue(root, path, name, SysRegBinary, bytes, count);
+  return SetValue(root, path, name, SysRegBinary, bytes, count);
 }
 
 bool GetRegString(SysKey root, const char* path, const char* name, char* buffer,
@@ -164,6 +165,17 @@ bool RegKeyPresent(SysKey root, const char* path) {
   return true;
 }
 
+bool RegKeyInUse(SysKey root, const char* path) {
+  char mapped[256];
+  SysKey key = nullptr;
+  if (!MapPath(root, path, mapped, sizeof(mapped))) return false;
+  if (!SysRegOpenKey(root, mapped, SysKeyQueryValue, &key)) return false;
+  uint32_t subKeys = 0, values = 0;
+  bool counted = SysRegQueryKeyCounts(key, &subKeys, &values);
+  SysRegCloseKey(key);
+  return !counted || subKeys != 0 || values != 0;
+}
+
 void DeleteRegTree(SysKey root, const char* path) {
   char mapped[200];
   if (!MapPath(root, path, mapped, sizeof(mapped))) return;
@@ -175,11 +187,11 @@ void DeleteRegTree(SysKey root, const char* path) {
   } while (DeletedKeys != 0);
 }
 
-void SetRegString(const char* path, const char* name, const char* text) {
-  SetRegString(SYS_HKEY_CURRENT_USER, path, name, text);
+bool SetRegString(const char* path, const char* name, const char* text) {
+  return SetRegString(SYS_HKEY_CURRENT_USER, path, name, text);
 }
-void SetRegDword(const char* path, const char* name, uint32_t value) {
-  SetRegDword(SYS_HKEY_CURRENT_USER, path, name, value);
+bool SetRegDword(const char* path, const char* name, uint32_t value) {
+  return SetRegDword(SYS_HKEY_CURRENT_USER, path, name, value);
 }
 bool GetRegString(const char* path, const char* name, char* buffer, const char* defaultText,
                   uint32_t size) {

@@ -11,9 +11,10 @@
 // begins with a backslash. out holds 256 bytes.
 void ProductKeyPath(SysKey root, const char* path, char* out, size_t size = 256);
 
-void SetRegString(SysKey root, const char* path, const char* name, const char* text);
-void SetRegDword(SysKey root, const char* path, const char* name, uint32_t value);
-void SetRegBinary(SysKey root, const char* path, const char* name, const void* bytes,
+// Writes report whether the value was stored; most callers need not care.
+bool SetRegString(SysKey root, const char* path, const char* name, const char* text);
+bool SetRegDword(SysKey root, const char* path, const char* name, uint32_t value);
+bool SetRegBinary(SysKey root, const char* path, const char* name, const void* bytes,
                   uint32_t count);
 bool GetRegString(SysKey root, const char* path, const char* name, char* buffer,
                   const char* defaultText, uint32_t size);
@@ -24,10 +25,13 @@ void DeleteRegKey(SysKey root, const char* path);
 void DeleteRegTree(SysKey root, const char* path);
 void DeleteRegValue(SysKey root, const char* path, const char* name);
 bool RegKeyPresent(SysKey root, const char* path);
+// The key exists and holds a value or a subkey. A key whose contents cannot
+// be counted holds something, as far as the caller knows.
+bool RegKeyInUse(SysKey root, const char* path);
 
 // Per-user forms, under the product key.
-void SetRegString(const char* path, const char* name, const char* text);
-void SetRegDword(const char* path, const char* name, uint32_t value);
+bool SetRegString(const char* path, const char* name, const char* text);
+bool SetRegDword(const char* path, const char* name, uint32_t value);
 bool GetRegString(const char* path, const char* name, char* buffer, const char* defaultText,
                   uint32_t size);
 uint32_t GetRegDword(const char* path, const char* name, uint32_t defaultValue);

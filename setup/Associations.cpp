@@ -1,6 +1,9 @@
 #include "setup/Associations.h"
 
+#include <string.h>
+
 #include "localisation/ExtResource.h"
+#include "platform/File.h"
 #include "platform/Helpers.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
@@ -28,21 +31,82 @@ void VolumeName(char* name, size_t size, int number) {
   FormatText(name, size, ".o%s", digits);
 }
 
-// Saves what the extension points at, unless it is already the application's.
-void SaveState(const char* extension, const char* shellNew) {
-  if (IsOwnAssociation(extension)) return;
-  char className[512], content[512], fileName[1024];
-  GetRegString(Classes, extension, "", className, "", sizeof(className));
-  GetRegString(Classes, extension, "Content Type", content, "", sizeof(content));
-  GetRegString(Classes, shellNew, "FileName", fileName, "", sizeof(fileName));
+// An extension as other programs see it. A read that fails gives what a
+// missing value gives, so a state is trusted only when two reads agree.
+struct ExtensionState {
+  bool Exists;  // the key holds anything at all
+  char Class[512];
+  char Content[512];
+  char FileName[1024];
+  bool NullFile;
+};
+
+void ReadExtension(const char* extension, const char* shellNew, ExtensionState* state) {
+  state->Exists = RegKeyInUse(Classes, extension);
+  GetRegString(Classes, extension, "", state->Class, "", sizeof(state->Class));
+  GetRegString(Classes, extension, "Content Type", state->Content, "", sizeof(state->Content));
+  GetRegString(Classes, shellNew, "FileName", state->FileName, "", sizeof(state->FileName));
   // Its presence is what counts, whatever it holds.
-  bool hasNullFile = RegValuePresent(Classes, shellNew, "NullFile");
+  state->NullFile = RegValuePresent(Classes, shellNew, "NullFile");
+}
+
+bool SameState(const ExtensionState& a, const ExtensionState& b) {
+  return a.Exists == b.Exists && a.NullFile == b.NullFile && !strcmp(a.Class, b.Class) &&
+         !strcmp(a.Content, b.Content) && !strcmp(a.FileName, b.FileName);
+}
+
+// What an extension's backup gives back, with the defaults of a missing
+// backup: no class of the application's own or one it may not give back, no
+// template on another computer.
+struct Backup {
+  bool Existed;
+  char Type[512];
+  char Content[512];
+  char ShellNew[1024];
+};
+
+void ReadBackup(const char* key, Backup* backup) {
+  backup->Existed = GetRegDword(key, "Exist", 1) != 0;
+  GetRegString(key, "Type", backup->Type, "", sizeof(backup->Type));
+  GetRegString(key, "Content", backup->Content, "", sizeof(backup->Content));
+  GetRegString(key, "ShellNew", backup->ShellNew, "", sizeof(backup->ShellNew));
+  if (IsOwnClass(backup->Type) || !RestorableClass(backup->Type)) backup->Type[0] = 0;
+  if (!RestorableTemplate(backup->ShellNew)) backup->ShellNew[0] = 0;
+}
+
+bool SameBackup(const Backup& a, const Backup& b) {
+  return a.Existed == b.Existed && !strcmp(a.Type, b.Type) && !strcmp(a.Content, b.Content) &&
+         !strcmp(a.ShellNew, b.ShellNew);
+}
+
+// Saves what the extension points at before it is taken over. True when it
+// may be taken over: its state was seen the same twice and stored whole, or
+// it turned out to be the application's already. *existed: whether its key
+// held anything before.
+bool SaveState(const char* extension, const char* shellNew, bool* existed) {
+  ExtensionState before, after;
+  ReadExtension(extension, shellNew, &before);
+  *existed = before.Exists;
+  if (IsOwnClass(before.Class)) return true;
   char backup[64];
   BackupKey(backup, sizeof(backup), extension);
-  SetRegDword(backup, "Exist", RegKeyPresent(Classes, extension) ? 1 : 0);
-  SetRegString(backup, "Type", className);
-  SetRegString(backup, "Content", content);
-  SetRegString(backup, "ShellNew", (!fileName[0] && hasNullFile) ? "*" : fileName);
+  bool stored = SetRegDword(backup, "Exist", before.Exists ? 1 : 0);
+  stored = SetRegString(backup, "Type", before.Class) && stored;
+  stored = SetRegString(backup, "Content", before.Content) && stored;
+  stored = SetRegString(backup, "ShellNew", (!before.FileName[0] && before.NullFile) ? "*" : before.FileName) &&
+           stored;
+  ReadExtension(extension, shellNew, &after);
+  return stored && SameState(before, after);
+}
+
+// A template file is made once and then left as the user may have changed it,
+// unless it is empty: a run cut short between making and filling it leaves it
+// so.
+bool TemplateMissing(const char* path) {
+  if (SysGetFileAttributes(path) == SysInvalidFileAttributes) return true;
+  File file;
+  char byte;
+  return file.Open(path, false, true) && file.Read(&byte, 1) == 0;
 }
 
 void InstallTemplate(int row, const char* shellNew) {
@@ -54,7 +118,7 @@ void InstallTemplate(int row, const char* shellNew) {
   if (version.Major > 4 || version.Minor > 10) {
     char path[1024];
     if (!ExeSiblingPath(path, sizeof(path), row == OdaRow ? "odanew.dat" : "zipnew.dat")) return;
-    if (SysGetFileAttributes(path) == SysInvalidFileAttributes) {
+    if (TemplateMissing(path)) {
       if (SysStream file = SysStreamOpen(path, "wb")) {
         SysStreamWrite(bytes, count, file);
         SysStreamClose(file);
@@ -67,8 +131,14 @@ void InstallTemplate(int row, const char* shellNew) {
 }
 
 void TakeOver(int row, const char* extension, const char* shellNew, const SetupOptions* options) {
-  SaveState(extension, shellNew);
-  SetRegString(Classes, extension, "", ArchiveTypes[row].ClassName);
+  bool existed = true;
+  // Without its backup stored, the extension stays with its owner.
+  if (!IsOwnAssociation(extension) && !SaveState(extension, shellNew, &existed)) return;
+  if (!SetRegString(Classes, extension, "", ArchiveTypes[row].ClassName)) {
+    // Not taken over: a key made just now for the class goes again.
+    if (!existed) DeleteRegKey(Classes, extension);
+    return;
+  }
   DeleteRegValue(Classes, extension, "Content Type");
   if (row == OdaRow) {
     int volumes = NtMajorVersion() ? 30 : 100;
@@ -83,53 +153,89 @@ void TakeOver(int row, const char* extension, const char* shellNew, const SetupO
     InstallTemplate(row, shellNew);
 }
 
-void Restore(int row, const char* extension, const char* shellNew) {
-  if (!IsOwnAssociation(extension)) return;
-  char backup[64];
-  BackupKey(backup, sizeof(backup), extension);
-  bool existed = GetRegDword(backup, "Exist", 1) != 0;
-  char className[512], content[512];
-  GetRegString(backup, "Type", className, "", sizeof(className));
-  GetRegString(backup, "Content", content, "", sizeof(content));
-  if (IsOwnClass(className) || !RestorableClass(className)) className[0] = 0;
-  if (existed) {
-    SetRegString(Classes, extension, "", className);
-    if (content[0])
-      SetRegString(Classes, extension, "Content Type", content);
+// Whether the extension now reads as the backup says it was: all of it, or
+// all but its class (the last thing given back).
+bool RestoredAsSaved(const char* extension, const char* shellNew, const Backup& saved,
+                     bool withClass) {
+  ExtensionState now;
+  ReadExtension(extension, shellNew, &now);
+  if (!saved.Existed) return withClass ? !now.Exists : !now.FileName[0];
+  bool nullFile = saved.ShellNew[0] == '*';
+  return now.Exists && (!withClass || !strcmp(now.Class, saved.Type)) &&
+         !strcmp(now.Content, saved.Content) &&
+         !strcmp(now.FileName, nullFile ? "" : saved.ShellNew) && (!nullFile || now.NullFile);
+}
+
+// A key that holds nothing, where the backup says there was none, is what a
+// set-up cut short between making the key and writing its class leaves.
+void DropEmptyKey(const char* extension) {
+  char key[64];
+  BackupKey(key, sizeof(key), extension);
+  if (RegKeyPresent(Classes, extension) && !RegKeyInUse(Classes, extension) &&
+      GetRegDword(key, "Exist", 1) == 0)
+    DeleteRegKey(Classes, extension);
+}
+
+// Gives the extension back when it still points at the application. True
+// when its backup is no longer needed: it was given back, or it belongs to
+// another program.
+bool Restore(int row, const char* extension, const char* shellNew) {
+  if (!IsOwnAssociation(extension)) {
+    // Passed over only when seen as another program's twice.
+    if (IsOwnAssociation(extension)) return false;
+    DropEmptyKey(extension);
+    return true;
+  }
+  char key[64];
+  BackupKey(key, sizeof(key), extension);
+  Backup saved, again;
+  ReadBackup(key, &saved);
+  ReadBackup(key, &again);
+  if (!SameBackup(saved, again)) return false;
+  // The class goes back last, and only once the rest is back: until then the
+  // extension still reads as the application's, so that the backup stays
+  // and a run cut short is finished by the next one.
+  if (saved.Existed) {
+    if (saved.Content[0])
+      SetRegString(Classes, extension, "Content Type", saved.Content);
     else
       DeleteRegValue(Classes, extension, "Content Type");
-    char saved[1024];
-    GetRegString(backup, "ShellNew", saved, "", sizeof(saved));
     DeleteRegValue(Classes, shellNew, "FileName");
-    if (saved[0] && RestorableTemplate(saved)) {
-      if (saved[0] == '*')
+    if (saved.ShellNew[0]) {
+      if (saved.ShellNew[0] == '*')
         SetRegString(Classes, shellNew, "NullFile", "");
       else
-        SetRegString(Classes, shellNew, "FileName", saved);
+        SetRegString(Classes, shellNew, "FileName", saved.ShellNew);
     }
   } else {
     DeleteRegKey(Classes, shellNew);
-    DeleteRegKey(Classes, extension);
   }
   if (row == OdaRow) {
     for (int i = 0; i < 100; ++i) {
       char volume[16];
       VolumeName(volume, sizeof(volume), i);
-      if (existed && className[0]) {
-        SetRegString(Classes, volume, "", className);
-        if (content[0]) SetRegString(Classes, volume, "Content Type", content);
+      if (saved.Existed && saved.Type[0]) {
+        SetRegString(Classes, volume, "", saved.Type);
+        if (saved.Content[0]) SetRegString(Classes, volume, "Content Type", saved.Content);
       } else {
         DeleteRegKey(Classes, volume);
       }
     }
   }
+  if (!RestoredAsSaved(extension, shellNew, saved, false)) return false;
+  if (saved.Existed)
+    SetRegString(Classes, extension, "", saved.Type);
+  else
+    DeleteRegKey(Classes, extension);
+  return RestoredAsSaved(extension, shellNew, saved, true);
 }
 
 }  // namespace
 
-void ApplyAssociations(const SetupOptions* options) {
+bool ApplyAssociations(const SetupOptions* options) {
   EmptyOdaArchive[0] = 'O';
   EmptyZipArchive[0] = 0x50;
+  bool backupsDone = true;
   for (int row = 0; row < ArchiveTypeCount; ++row) {
     const char* cursor = ArchiveTypes[row].Extensions;
     char extension[32];
@@ -138,10 +244,11 @@ void ApplyAssociations(const SetupOptions* options) {
       FormatText(shellNew, sizeof(shellNew), "%s\\ShellNew", extension);
       if (options->Associate[row] == 1)
         TakeOver(row, extension, shellNew, options);
-      else
-        Restore(row, extension, shellNew);
+      else if (!Restore(row, extension, shellNew))
+        backupsDone = false;
     }
   }
+  return backupsDone;
 }
 
 void RegisterTypes() {

@@ -6,7 +6,9 @@
 
 #include "setup/SetupOptions.h"
 
-void ApplyAssociations(const SetupOptions* options);
+// True when no backup is needed any more: every extension that is not taken
+// over was given back or belongs to another program.
+bool ApplyAssociations(const SetupOptions* options);
 void RegisterTypes();
 
 // The new-file templates; their first bytes are set by ApplyAssociations.

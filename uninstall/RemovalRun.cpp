@@ -64,8 +64,9 @@ void RemoveIntegration() {
   SetupOptions none;
   memset(&none, 0, sizeof(none));
   // The associations are given back from the backups under the product key,
-  // so this comes before the product key goes.
-  ApplyAssociations(&none);
+  // so this comes before the product key goes; and while any could not be
+  // given back, the key stays for a later run to finish the work.
+  bool backupsDone = ApplyAssociations(&none);
   SysShChangeNotify(SysShcneAssocChanged, SysShcnfFlush);
   RegisterShellExtension(&none);
   UpdateShortcuts(&none, nullptr);
@@ -77,7 +78,7 @@ void RemoveIntegration() {
                "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ondavo archiver");
   DeleteRegKey(SYS_HKEY_LOCAL_MACHINE,
                "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Ondavo.exe");
-  DeleteRegTree(SYS_HKEY_CURRENT_USER, "");
+  if (backupsDone) DeleteRegTree(SYS_HKEY_CURRENT_USER, "");
 }
 
 RemovalOutcome RunUninstall(bool quiet) {
@@ -121,7 +122,7 @@ RemovalOutcome RunUninstall(bool quiet) {
   for (int pass = 0; DeletionPass(list, folder, &entries) != 0 && pass < entries; ++pass)
     SysStreamRewind(list);
   SysStreamClose(list);
-  SysDeleteFile(ListFileName);
-
-  return WriteRemovalScript(exePath, quiet);
+  // The list goes only with the script ready: a run stopped before then is
+  // repeated in full when started again.
+  return WriteRemovalScript(exePath, quiet, ListFileName);
 }

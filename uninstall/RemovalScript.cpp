@@ -103,7 +103,7 @@ bool StartInterpreter(const char* commandLine, bool nt) {
 
 }  // namespace
 
-RemovalOutcome WriteRemovalScript(const char* exePath, bool quiet) {
+RemovalOutcome WriteRemovalScript(const char* exePath, bool quiet, const char* listFile) {
   bool nt = NtMajorVersion() != 0;
 
   // Everything is composed before the file is made: a value too long for its
@@ -137,5 +137,6 @@ RemovalOutcome WriteRemovalScript(const char* exePath, bool quiet) {
 
   if (!WriteScriptFile(script, text, nt)) return RemovalScriptNotWritten;
   if (command == InterpreterMissing) return RemovalScriptNotStarted;
+  if (listFile) SysDeleteFile(listFile);
   return StartInterpreter(commandLine, nt) ? RemovalScriptStarted : RemovalScriptNotStarted;
 }

@@ -14,4 +14,6 @@ enum RemovalOutcome {
 RemovalOutcome RunUninstall(bool quiet);
 void RemoveIntegration();
 // exePath: the executable's full path. One of the three script outcomes.
-RemovalOutcome WriteRemovalScript(const char* exePath, bool quiet);
+// listFile, when not null, is deleted once the script is written, before it
+// starts: while it is there, a run cut short can be run again in full.
+RemovalOutcome WriteRemovalScript(const char* exePath, bool quiet, const char* listFile = nullptr);

@@ -351,6 +351,111 @@ TEST_F(CraftedBackup, TemplatesOnOtherComputersAreNotRestored) {
   }
 }
 
+// A call that fails part-way must not cost another program its association:
+// an extension is taken over only once its backup is stored and its state
+// read the same twice, and it keeps its owner otherwise.
+class FailingCalls : public MachineFixture {
+ protected:
+  void SetUp() override {
+    MachineFixture::SetUp();
+    PutZipOfAnotherProgram();
+  }
+  static void PutZipOfAnotherProgram() {
+    mem::PutString(HKCR, "OtherZip", "", "another program's archive");
+    mem::PutString(HKCR, ".zip", "", "OtherZip");
+    mem::PutString(HKCR, ".zip", "Content Type", "application/x-zip-compressed");
+    mem::PutString(HKCR, ".zip\\ShellNew", "NullFile", "");
+  }
+  static void Apply(int row, bool on) {
+    SetupOptions options = NoOptions();
+    options.Associate[row] = on ? 1 : 0;
+    options.ShellIntegration = 1;
+    ApplyAssociations(&options);
+  }
+};
+
+TEST_F(FailingCalls, NoTakeOverWithoutItsWholeBackup) {
+  const struct {
+    const char* Operation;
+    const char* Argument;
+    int Nth;
+  } faults[] = {
+      {"RegSetValue", "Setup\\.zip", 1},   // "Exist"
+      {"RegSetValue", "Setup\\.zip", 4},   // "ShellNew"
+      {"RegCreateKey", "Setup\\.zip", 3},  // the key for "Content"
+      {"RegQueryValue", "HKCR\\.zip", 3},  // the content type, first read
+      {"RegQueryValue", "HKCR\\.zip", 6},  // the class, read again
+      {"RegOpenKey", "HKCR\\.zip", 2},     // the key, when it is counted
+  };
+  const std::string owners = mem::DumpKey(HKCR, ".zip");
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(std::string(fault.Operation) + " " + std::to_string(fault.Nth));
+    mem::Reset();
+    PutZipOfAnotherProgram();
+    mem::FailOnce(fault.Nth, fault.Operation, fault.Argument);
+    Apply(ZipRow, true);
+    EXPECT_EQ(owners, mem::DumpKey(HKCR, ".zip"));
+    // Run again, it takes the extension over, and gives it back whole.
+    Apply(ZipRow, true);
+    EXPECT_EQ("Ondavo.ZIP", Str(HKCR, ".zip", ""));
+    Apply(ZipRow, false);
+    EXPECT_EQ(owners, mem::DumpKey(HKCR, ".zip"));
+  }
+}
+
+TEST_F(FailingCalls, AClassThatCannotBeWrittenLeavesNoEmptyKey) {
+  mem::FailOnce(1, "RegSetValue", "HKCR\\.arj");
+  Apply(3, true);
+  EXPECT_FALSE(mem::KeyExists(HKCR, ".arj"));
+}
+
+// A key that holds nothing, as a set-up killed between making it and writing
+// its class leaves it, counts as no key: it is saved as absent, and goes.
+TEST_F(FailingCalls, AnEmptyKeyCountsAsAbsent) {
+  mem::PutKey(HKCR, ".arj");
+  Apply(3, true);
+  EXPECT_EQ(0u, Dword(HKCU, "Software\\Ondavo\\Setup\\.arj", "Exist"));
+  Apply(3, false);
+  EXPECT_FALSE(mem::KeyExists(HKCR, ".arj"));
+  // The same key left behind by a take-over that got no further also goes.
+  mem::PutKey(HKCR, ".arj");
+  Apply(3, false);
+  EXPECT_FALSE(mem::KeyExists(HKCR, ".arj"));
+}
+
+// The class goes back last, and only once the rest is back: until then the
+// extension stays the application's, and its backup is still needed.
+TEST_F(FailingCalls, ARestoreThatFailsPartWayKeepsTheExtensionAndItsBackup) {
+  const struct {
+    const char* Operation;
+    const char* Argument;
+    int Nth;
+  } faults[] = {
+      {"RegSetValue", "HKCR\\.zip", 1},       // the content type
+      {"RegSetValue", "HKCR\\.zip\\ShellNew", 1},  // "NullFile"
+      {"RegQueryValue", "Setup\\.zip", 2},    // the class saved, first read
+      {"RegQueryValue", "Setup\\.zip", 7},    // the content saved, read again
+      {"RegQueryValue", "HKCR\\.zip", 1},     // whose the extension is
+  };
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(std::string(fault.Operation) + " " + std::to_string(fault.Nth));
+    mem::Reset();
+    PutZipOfAnotherProgram();
+    Apply(ZipRow, true);
+    const std::string backup = mem::DumpKey(HKCU, "Software\\Ondavo\\Setup\\.zip");
+    mem::FailOnce(fault.Nth, fault.Operation, fault.Argument);
+    SetupOptions none = NoOptions();
+    EXPECT_FALSE(ApplyAssociations(&none));
+    EXPECT_EQ("Ondavo.ZIP", Str(HKCR, ".zip", ""));
+    EXPECT_EQ(backup, mem::DumpKey(HKCU, "Software\\Ondavo\\Setup\\.zip"));
+    // The next run finishes the work.
+    EXPECT_TRUE(ApplyAssociations(&none));
+    EXPECT_EQ("OtherZip", Str(HKCR, ".zip", ""));
+    EXPECT_EQ("application/x-zip-compressed", Str(HKCR, ".zip", "Content Type"));
+    EXPECT_EQ("", Str(HKCR, ".zip\\ShellNew", "NullFile"));
+  }
+}
+
 class TemplateFiles : public MachineFixture {};
 
 TEST_F(TemplateFiles, CreatedOnceAndNeverRewritten) {
@@ -366,6 +471,17 @@ TEST_F(TemplateFiles, CreatedOnceAndNeverRewritten) {
   std::vector<std::string> opens = {
       "StreamOpen C:\\Program Files\\Ondavo\\odanew.dat|wb"};  // once, for the missing one
   EXPECT_EQ(opens, mem::CallsOf("StreamOpen"));
+}
+
+// An empty one is what a run cut short between making and filling it leaves.
+TEST_F(TemplateFiles, AnEmptyFileIsFilled) {
+  SetupOptions options = NoOptions();
+  options.Associate[ZipRow] = 1;
+  options.ShellIntegration = 1;
+  const std::string zip = std::string(ExeFolder) + "\\zipnew.dat";
+  mem::AddFile(zip, "");
+  ApplyAssociations(&options);
+  EXPECT_EQ(ZipBytes, mem::FileContents(zip));
 }
 
 TEST_F(TemplateFiles, UncreatableFileStillNamedInTheRegistry) {

@@ -163,7 +163,9 @@ TEST_F(RemovalTest, AMissingListIsReportedAndChangesNothing) {
   EXPECT_EQ(-1, CallIndex("ShChangeNotify"));
 }
 
-TEST_F(RemovalTest, NoScriptLeavesTheRunWithIntegrationAndItemsGone) {
+// The list goes only once the script is written, so a run that could not
+// write it can be run again.
+TEST_F(RemovalTest, NoScriptLeavesIntegrationAndItemsGoneAndTheListForAnotherRun) {
   InstallProduct();
   mem::AddFile(In("a.txt"), "a");
   List("a.txt\r\n");
@@ -173,7 +175,7 @@ TEST_F(RemovalTest, NoScriptLeavesTheRunWithIntegrationAndItemsGone) {
 
   EXPECT_FALSE(mem::KeyExists(HKCU, "Software\\Ondavo"));
   EXPECT_FALSE(mem::Exists(In("a.txt")));
-  EXPECT_FALSE(mem::Exists(In("Uninstall.lst")));
+  EXPECT_TRUE(mem::Exists(In("Uninstall.lst")));
   EXPECT_TRUE(mem::Exists(In("uninstall.exe")));
   EXPECT_TRUE(mem::CallsOf("CreateProcess").empty());
   EXPECT_EQ(Folder, mem::CurrentFolder());
@@ -181,6 +183,20 @@ TEST_F(RemovalTest, NoScriptLeavesTheRunWithIntegrationAndItemsGone) {
 }
 
 // ---- Undoing the integration ------------------------------------------------------
+
+// The backups are the only record of what the extensions pointed at: while
+// one is still needed, the product key stays for a later removal.
+TEST_F(RemovalTest, AnAssociationNotGivenBackKeepsTheProductKey) {
+  InstallProduct();
+  mem::FailOnce(1, "RegSetValue", "HKCR\\.zip");
+  RemoveIntegration();
+  EXPECT_EQ("Ondavo.ZIP", Str(HKCR, ".zip", ""));
+  EXPECT_EQ("OtherZip", Str(HKCU, "Software\\Ondavo\\Setup\\.zip", "Type"));
+  EXPECT_FALSE(mem::KeyExists(HKCR, "Ondavo.ZIP"));
+  RemoveIntegration();
+  EXPECT_EQ("OtherZip", Str(HKCR, ".zip", ""));
+  EXPECT_FALSE(mem::KeyExists(HKCU, "Software\\Ondavo"));
+}
 
 TEST_F(RemovalTest, RemoveIntegrationUndoesTheSetUpInItsOrder) {
   InstallProduct();

@@ -3,6 +3,7 @@ listed items deleted, and the self-removal script taking the executable and
 the installation folder with it once the process has ended; "/uninstall"
 with its exit codes and its quiet run, as package managers start them."""
 import re
+import shutil
 import subprocess
 import time
 
@@ -234,16 +235,23 @@ def test_uninstall_answered_no_exits_1(sc):
     expect_unchanged(before, snapshot(sc))
 
 
-def test_uninstall_without_a_script_exits_2_and_keeps_the_exe(sc):
+def test_uninstall_without_a_script_exits_2_and_runs_again_from_its_list(sc):
     given_installed_product(sc)
     temp = temp_folder(sc)
     sc.write(temp + r"\Uninstall_Oda.Bat\in the way.txt", "a folder where the script would go")
     result = sc.run_command(quiet_command(sc), cwd=r"C:\windows", timeout=60)
     expect_equal(2, result.exit_code, "exit code")
     sc.wait_idle()
-    expect_equal(["uninstall.exe"], sc.listing(FOLDER), "what stays")
+    # The list goes only once the script is written: the run can be repeated.
+    expect_equal(["uninstall.exe", "Uninstall.lst"], sc.listing(FOLDER), "what stays")
     expect_integration_removed(sc)
     expect_equal([], sc.windows(), "windows")
+    shutil.rmtree(sc.unix(temp + r"\Uninstall_Oda.Bat"))
+    result = sc.run_command('"%s" /uninstall /s' % EXE, cwd=r"C:\windows", timeout=60)
+    expect_equal(0, result.exit_code, "exit code of the second run")
+    sc.wait_idle()
+    expect_equal(None, sc.listing(FOLDER), "the folder after the second run")
+    expect_integration_removed(sc)
 
 
 def test_quiet_uninstall_with_a_held_exe_shows_no_box(sc):
