@@ -61,7 +61,7 @@ std::vector<Place> AllowedPlaces() {
       {std::string(Folder) + "\\Uninstall.lst", false, "DeleteFile", ""},
       {std::string(Folder) + "\\ondavo.gid", false, "SetFileAttributes DeleteFile", ""},
       {std::string(Folder) + "\\ondavo.fts", false, "SetFileAttributes DeleteFile", ""},
-      {ScriptPath, false, "StreamOpen DeleteFile", ""},
+      {ScriptPath, false, "CreateOwnerOnlyFile CreateFile DeleteFile", ""},
       {"NUL", false, "CreateFile", ""},
   };
   for (const char* handler : Handlers) places.push_back({handler, false, "", ""});

@@ -274,11 +274,13 @@ TEST_F(RemovalTest, NtScriptStartAndEnd) {
   EXPECT_EQ(19u, lines);
 
   // The name is cleared, then the script made as a new file that only the
-  // administrators and the user may change; the interpreter is the system's.
+  // administrators and the user may change; the list goes once the script is
+  // whole; the interpreter is the system's.
   const std::vector<std::string> ending = {
       "DeleteFile " + Script,
       "CreateOwnerOnlyFile " + Script + "|0x1",
       "CloseHandle c:\\windows\\temp\\uninstall_oda.bat",
+      "DeleteFile Uninstall.lst",
       "SetCurrentDirectory ..",
       "CreateProcess " + NtCommand(Script) + "||C:\\Program Files|inherit|0x0|0x1|0|-",
       "ExitProcess 0"};
