@@ -34,6 +34,9 @@ DialogScale ParseDialogScale(const char* text) {
       break;
     }
   }
+  // Nothing or less than nothing would leave every control without a size.
+  if (scale.Horizontal <= 0) scale.Horizontal = 100;
+  if (scale.Vertical <= 0) scale.Vertical = 100;
   scale.Scaled = scale.Horizontal != 100 || scale.Vertical != 100;
   return scale;
 }

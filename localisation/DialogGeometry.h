@@ -15,7 +15,8 @@ struct DialogScale {
   bool Scaled;     // false exactly when both are 100
 };
 
-// "120*110" gives 120 and 110; a text without an asterisk gives 100 and 100.
+// "120*110" gives 120 and 110; a text without an asterisk gives 100 and 100,
+// and so does a percentage of 0 or less.
 DialogScale ParseDialogScale(const char* text);
 // The dialog's scale entry from the language file.
 DialogScale GetDialogScale(const char* dialogName);

@@ -12,9 +12,12 @@ TEST(DialogScaleText, ReadAsTwoNumbersAroundTheFirstAsterisk) {
   } cases[] = {
       {"120*110", 120, 110, true},   {"100*100", 100, 100, false},
       {"120", 100, 100, false},      {"", 100, 100, false},
-      {" 125 * 115", 125, 115, true}, {"+90*-5", 90, -5, true},
-      {"125*115x*7", 125, 115, true}, {"*", 0, 0, true},
-      {"abc*110", 0, 110, true},     {"100*100 ", 100, 100, false},
+      {" 125 * 115", 125, 115, true}, {"125*115x*7", 125, 115, true},
+      {"100*100 ", 100, 100, false},
+      // A percentage of 0 or less would shrink every control to nothing: 100.
+      {"+90*-5", 90, 100, true},     {"*", 100, 100, false},
+      {"abc*110", 100, 110, true},   {"0*0", 100, 100, false},
+      {"-120*80", 100, 80, true},
   };
   for (const Case& c : cases) {
     DialogScale scale = ParseDialogScale(c.Text);
