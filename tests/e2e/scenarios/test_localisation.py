@@ -152,6 +152,27 @@ def test_pseudo_translates_and_scales_every_dialog(sc):
     expect_equal(0, run.wait(30).exit_code, "exit code after Done")
 
 
+def test_a_scale_of_nothing_leaves_the_dialog_as_it_is(sc):
+    sc.install()
+    run = sc.start("/setup")
+    dialog = sc.wait_window("Ondavo Setup", cls="#32770")
+    english = sc.window_info(dialog)
+    english_controls = sc.controls(dialog)
+    sc.key(dialog, "esc")
+    expect_equal(0, run.wait(20).exit_code, "exit code after cancel")
+
+    # 0 and less would give controls without a size: both count as 100.
+    sc.write(LNG, '***messages***\r\n%s="0*-50"\r\n' % key("$SETUPDLG"))
+    run = sc.start("/setup")
+    dialog = sc.wait_window("Ondavo Setup", cls="#32770")
+    expect_equal(english["rect"], sc.window_info(dialog)["rect"], "the window")
+    expect_equal([c["rect"] for c in english_controls], [c["rect"] for c in sc.controls(dialog)],
+                 "the controls")
+    sc.screenshot("setupdlg-scale-0")
+    sc.key(dialog, "esc")
+    expect_equal(0, run.wait(20).exit_code, "exit code after cancel")
+
+
 def test_right_to_left_file_mirrors_every_dialog(sc):
     data, entries = language_file("rtl.lng")
     assert entries[key("$LTRLTR")] == "RTL"
