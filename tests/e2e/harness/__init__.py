@@ -488,6 +488,45 @@ class Scenario:
             return
         subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=60)
 
+    def pids_of(self, program):
+        """Unix ids of this prefix's processes running a program whose path
+        ends in program, such as "uninstall.exe"."""
+        marker = ("WINEPREFIX=%s" % self.prefix).encode()
+        pids = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    if not f.read().split(b"\0")[0].lower().endswith(program.lower().encode()):
+                        continue
+                with open("/proc/%s/environ" % entry, "rb") as f:
+                    if marker in f.read().split(b"\0"):
+                        pids.append(int(entry))
+            except OSError:
+                continue
+        return pids
+
+    def kill_when(self, condition, process, program="uninstall.exe", timeout=60):
+        """Kills the program at once when condition() holds, as a crash or the
+        task manager would, then ends every other process of the prefix. The
+        condition is tested every millisecond: look at Unix paths (sc.unix),
+        not through Wine. False, and nothing killed, when the run ended first."""
+        deadline = time.monotonic() + timeout
+        pids = []
+        while not condition():
+            if not process.running():
+                return False
+            if time.monotonic() > deadline:
+                self._timed_out("the moment to kill did not come within %s s" % timeout)
+            pids = pids or self.pids_of(program)
+            time.sleep(0.001)
+        for pid in pids or self.pids_of(program):
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(pid, signal.SIGKILL)
+        self.kill()
+        return True
+
     def wait_idle(self, timeout=60):
         """Waits until every process of the prefix has ended (wineserver -w)."""
         self._command(["wineserver", "-w"], timeout, False)

@@ -7,7 +7,7 @@ import shutil
 import subprocess
 import time
 
-from harness import HarnessError, expect_equal, expect_text, link_places, reg_text
+from harness import HarnessError, Scenario, expect_equal, expect_text, link_places, reg_text
 
 FOLDER = r"C:\Program Files\Ondavo"
 EXE = FOLDER + r"\uninstall.exe"
@@ -252,6 +252,47 @@ def test_uninstall_without_a_script_exits_2_and_runs_again_from_its_list(sc):
     sc.wait_idle()
     expect_equal(None, sc.listing(FOLDER), "the folder after the second run")
     expect_integration_removed(sc)
+
+
+def test_quiet_removal_killed_part_way_and_run_again_leaves_nothing(sc):
+    # Killed once its links are gone (the associations are back, the keys
+    # and the listed files not yet gone), once a listed file is gone (the
+    # passes have begun), or once its script is there (the hand-over).
+    moments = {
+        "links gone": (lambda k: link_places(k)["desktop link"], False),
+        "a listed file gone": (lambda k: FOLDER + r"\license.txt", False),
+        "script written": (lambda k: temp_folder(k) + r"\Uninstall_Oda.Bat", True),
+    }
+    for moment, (path, present) in moments.items():
+        # On a busy machine the run may reach its end before the kill: try
+        # again, in a fresh prefix.
+        for attempt in range(3):
+            name = "%s-%s-%d" % (sc.name, moment.replace(" ", "-"), attempt)
+            with Scenario(name) as killed:
+                given_installed_product(killed)
+                marker = killed.unix(path(killed))  # looked up through Wine before the run
+                script = temp_folder(killed) + r"\Uninstall_Oda.Bat"
+                run = killed.start_command('"%s" /uninstall /s' % EXE, cwd=r"C:\windows")
+                if not killed.kill_when(lambda: marker.exists() == present, run):
+                    continue
+                again = killed.run_command('"%s" /uninstall /s' % EXE, cwd=r"C:\windows",
+                                           timeout=60)
+                killed.wait_idle()
+                left = killed.listing(FOLDER)
+                print("killed at %s: run again, exit code %d, left %r"
+                      % (moment, again.exit_code, left))
+                if left == ["uninstall.exe"] and moment == "script written":
+                    # Killed with its list gone: nothing left for a second run.
+                    expect_equal(1, again.exit_code, "exit code of the second run")
+                else:
+                    expect_equal(0, again.exit_code, "exit code of the second run")
+                    expect_equal(None, left, "the folder after the second run")
+                    assert not killed.exists(script), "the script is left"
+                expect_integration_removed(killed)
+                expect_equal([], killed.windows(), "windows")
+                break
+        else:
+            raise AssertionError("three removals ended before the kill at the %s" % moment)
 
 
 def test_quiet_uninstall_with_a_held_exe_shows_no_box(sc):

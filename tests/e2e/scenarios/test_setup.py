@@ -3,7 +3,7 @@ family, and the setup dialogs driven by hand."""
 import io
 import zipfile
 
-from harness import expect_equal, expect_text, reg_text
+from harness import Scenario, expect_equal, expect_text, link_places, reg_text
 
 CLSID = "{7C3A51E2-46B9-4F0D-8E27-93D1A6C40B58}"
 FOLDER = r"C:\Program Files\Ondavo"
@@ -134,6 +134,69 @@ def test_silent_setup_writes_the_whole_registry(sc):
     ), sc.reg_dump(*MACHINE_KEYS), "machine entries")
     expect_equal(EMPTY_ODA, sc.read(FOLDER + r"\odanew.dat"), "odanew.dat")
     expect_equal(EMPTY_ZIP, sc.read(FOLDER + r"\zipnew.dat"), "zipnew.dat")
+
+
+# ---- a silent set-up killed part-way -----------------------------------------------------------
+
+UNINSTALL_KEY = WINDOWS + r"\Uninstall\Ondavo archiver"
+
+
+def setup_state(sc):
+    """What a silent set-up leaves: its registry, the installation folder with
+    its files, and the links."""
+    keys = ([r"HKCU\Software\Ondavo", UNINSTALL_KEY]
+            + [r"HKCR\%s" % e for e in ALL_EXTENSIONS + (".iso", ".rev")]
+            + [r"HKCR\.o%02d" % n for n in range(100)] + list(CLASS_KEYS) + list(MACHINE_KEYS))
+    files = {path: sc.read(FOLDER + "\\" + path)
+             for path in sc.listing(FOLDER) if not path.endswith("\\")}
+    links = {place: sc.listing(path) if place.endswith("group") else sc.exists(path)
+             for place, path in link_places(sc).items()}
+    return sc.reg_dump(*keys), files, links
+
+
+def given_links_stored(sc):
+    """Every link chosen before: the set-up has more to do after its
+    associations."""
+    given_prior_state(sc)
+    for name in ("Desktop", "StartMenu", "Programs"):
+        sc.reg_add(r"HKCU\Software\Ondavo\Setup\Links", name, "1", "REG_DWORD")
+
+
+def test_silent_setup_killed_part_way_and_run_again_equals_a_clean_one(sc):
+    given_links_stored(sc)
+    expect_equal(0, sc.run("/setup /s").exit_code, "exit code of the clean set-up")
+    sc.kill()  # the program group's folder window
+    clean = setup_state(sc)
+
+    # Killed as soon as the first template file is there (the associations
+    # have begun), or the desktop link (the links have begun).
+    moments = {
+        "first template": lambda k: k.unix(FOLDER + r"\odanew.dat"),
+        "desktop link": lambda k: k.unix(link_places(k)["desktop link"]),
+    }
+    for moment, path in moments.items():
+        # On a busy machine the set-up may reach its end before the kill: try
+        # again, in a fresh prefix.
+        for attempt in range(3):
+            name = "%s-%s-%d" % (sc.name, moment.replace(" ", "-"), attempt)
+            with Scenario(name) as killed:
+                given_links_stored(killed)
+                marker = path(killed)  # looked up through Wine before the run
+                run = killed.start("/setup /s")
+                expect_equal(True, killed.kill_when(marker.exists, run), "killed at the %s" % moment)
+                # The uninstall entry is the set-up's last write.
+                if killed.reg_dump(UNINSTALL_KEY):
+                    continue
+                expect_equal(0, killed.run("/setup /s").exit_code, "exit code when run again")
+                killed.kill()
+                again = setup_state(killed)
+                expect_text(clean[0], again[0], "registry after the %s" % moment)
+                expect_equal(clean[1], again[1], "files after the %s" % moment)
+                expect_equal(clean[2], again[2], "links after the %s" % moment)
+                break
+        else:
+            raise AssertionError("three set-ups reached their end before the kill at the %s"
+                                 % moment)
 
 
 EMPTY_ODA = b"Oda!" + bytes.fromhex("1A0700CF907300000D00000000000000")
