@@ -158,6 +158,18 @@ void SetFault(Model model, int k) {
     mem::StopAtPlatformCall(k);
 }
 
+// A run from the machine saved, with the fault at k, and what it changed
+// outside the product's places.
+Findings FaultyRun(const std::shared_ptr<const mem::Image>& from, Model model, int k,
+                   std::vector<std::string> (*run)(), const char* what) {
+  mem::LoadImage(from);
+  SetFault(model, k);
+  Findings found;
+  CheckInside(&found, what, run());
+  mem::ClearFaults();
+  return found;
+}
+
 // Runs that follow a faulty one depend on nothing but the machine it left,
 // and most faults leave one of a few machines: each is followed once.
 class Continuations {
@@ -236,11 +248,7 @@ TEST_P(FaultSweep, SetUpAndRemovalConvergeAndLoseNothing) {
   for (Model model : {FailOneCall, StopAtCall}) {
     Tally tally(setupTrace);
     for (int k = 1; k <= (int)setupTrace.size(); ++k, ++tally.Points) {
-      mem::LoadImage(before);
-      SetFault(model, k);
-      Findings found;
-      CheckInside(&found, "faulty set-up", RunSilentSetup());
-      mem::ClearFaults();
+      Findings found = FaultyRun(before, model, k, RunSilentSetup, "faulty set-up");
       Findings next = afterSetup.From(Snapshot());
       found.insert(found.end(), next.begin(), next.end());
       tally.Add(k, found);
@@ -251,11 +259,7 @@ TEST_P(FaultSweep, SetUpAndRemovalConvergeAndLoseNothing) {
   for (Model model : {FailOneCall, StopAtCall}) {
     Tally tally(removalTrace);
     for (int k = 1; k <= (int)removalTrace.size(); ++k, ++tally.Points) {
-      mem::LoadImage(installed);
-      SetFault(model, k);
-      Findings found;
-      CheckInside(&found, "faulty removal", RunRemoval());
-      mem::ClearFaults();
+      Findings found = FaultyRun(installed, model, k, RunRemoval, "faulty removal");
       if (model == FailOneCall) {
         CheckBackOrKept(&found, expected);
       } else {

@@ -374,12 +374,19 @@ class FailingCalls : public MachineFixture {
   }
 };
 
+// The nth call of an operation on a key whose path holds the argument fails.
+struct OneFault {
+  const char* Operation;
+  const char* Argument;
+  int Nth;
+};
+
+void PrintTo(const OneFault& fault, std::ostream* out) {
+  *out << fault.Operation << " " << fault.Argument << " #" << fault.Nth;
+}
+
 TEST_F(FailingCalls, NoTakeOverWithoutItsWholeBackup) {
-  const struct {
-    const char* Operation;
-    const char* Argument;
-    int Nth;
-  } faults[] = {
+  const OneFault faults[] = {
       {"RegSetValue", "Setup\\.zip", 1},   // "Exist"
       {"RegSetValue", "Setup\\.zip", 4},   // "ShellNew"
       {"RegCreateKey", "Setup\\.zip", 3},  // the key for "Content"
@@ -389,7 +396,7 @@ TEST_F(FailingCalls, NoTakeOverWithoutItsWholeBackup) {
   };
   const std::string owners = mem::DumpKey(HKCR, ".zip");
   for (const auto& fault : faults) {
-    SCOPED_TRACE(std::string(fault.Operation) + " " + std::to_string(fault.Nth));
+    SCOPED_TRACE(::testing::PrintToString(fault));
     mem::Reset();
     PutZipOfAnotherProgram();
     mem::FailOnce(fault.Nth, fault.Operation, fault.Argument);
@@ -426,19 +433,15 @@ TEST_F(FailingCalls, AnEmptyKeyCountsAsAbsent) {
 // The class goes back last, and only once the rest is back: until then the
 // extension stays the application's, and its backup is still needed.
 TEST_F(FailingCalls, ARestoreThatFailsPartWayKeepsTheExtensionAndItsBackup) {
-  const struct {
-    const char* Operation;
-    const char* Argument;
-    int Nth;
-  } faults[] = {
-      {"RegSetValue", "HKCR\\.zip", 1},       // the content type
+  const OneFault faults[] = {
+      {"RegSetValue", "HKCR\\.zip", 1},            // the content type
       {"RegSetValue", "HKCR\\.zip\\ShellNew", 1},  // "NullFile"
-      {"RegQueryValue", "Setup\\.zip", 2},    // the class saved, first read
-      {"RegQueryValue", "Setup\\.zip", 7},    // the content saved, read again
-      {"RegQueryValue", "HKCR\\.zip", 1},     // whose the extension is
+      {"RegQueryValue", "Setup\\.zip", 2},         // the class saved, first read
+      {"RegQueryValue", "Setup\\.zip", 7},         // the content saved, read again
+      {"RegQueryValue", "HKCR\\.zip", 1},          // whose the extension is
   };
   for (const auto& fault : faults) {
-    SCOPED_TRACE(std::string(fault.Operation) + " " + std::to_string(fault.Nth));
+    SCOPED_TRACE(::testing::PrintToString(fault));
     mem::Reset();
     PutZipOfAnotherProgram();
     Apply(ZipRow, true);
