@@ -11,15 +11,15 @@ TextRingBuffers TextRing;
 void ExtResource::Load(SysModule exe, const char* folder) {
   Free();
   char path[1024];
-  if (folder)
-    CopyText(path, sizeof(path), folder);
-  else
-    SysGetModuleFileName(nullptr, path, sizeof(path));
-  char* name = NamePart(path);
+  // Without the executable's path, or with one cut short (and then not
+  // terminated), there is no folder to look in.
+  uint32_t n = folder ? 1 : SysGetModuleFileName(nullptr, path, sizeof(path));
+  bool known = folder ? CopyText(path, sizeof(path), folder) : n > 0 && n < sizeof(path) - 1;
   // A path that leaves no room for the library's name loads nothing. Its
   // resources are all that is wanted: whatever code it holds never runs.
   SysModule library = nullptr;
-  if (CopyText(name, sizeof(path) - (size_t)(name - path), "odalng.dll"))
+  char* name = known ? NamePart(path) : nullptr;
+  if (name && CopyText(name, sizeof(path) - (size_t)(name - path), "odalng.dll"))
     library = SysLoadDataLibrary(path);
   ExeInstance = exe;
   ResourceInstance = library ? library : exe;

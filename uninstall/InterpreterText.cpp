@@ -50,10 +50,12 @@ InterpreterCommand ComposeInterpreterCommand(char* line, size_t size, const char
     format = "\"%s\\cmd.exe\" /d /v:off /c \"\"%s\"\"";
   } else {
     n = SysGetEnvironmentVariable("COMSPEC", interpreter, sizeof(interpreter));
-    format = strchr(interpreter, ' ') ? "\"%s\" /c \"%s\"" : "%s /c \"%s\"";
+    format = "%s /c \"%s\"";
   }
+  // What a failed call leaves in the buffer is looked at only after the test.
   if (n >= sizeof(interpreter)) return InterpreterTooLong;
   if (n == 0 || !interpreter[0]) return InterpreterMissing;
+  if (!nt && strchr(interpreter, ' ')) format = "\"%s\" /c \"%s\"";
   return FormatText(line, size, format, interpreter, script) ? InterpreterReady
                                                              : InterpreterTooLong;
 }

@@ -84,6 +84,9 @@ void RemoveIntegration() {
 RemovalOutcome RunUninstall(bool quiet) {
   char exePath[1024];
   uint32_t n = SysGetModuleFileName(nullptr, exePath, sizeof(exePath));
+  // Without its own path, or with one cut short (and then not terminated),
+  // the run knows no installation.
+  if (n == 0 || n >= sizeof(exePath) - 1) return RemovalNothingChanged;
   char folder[1024];
   CopyText(folder, sizeof(folder), exePath);
   if (!CutToFolder(folder)) return RemovalNothingChanged;
@@ -91,7 +94,7 @@ RemovalOutcome RunUninstall(bool quiet) {
   // a path that names no file, or a folder that cannot be entered, is not
   // the installation to remove, and is no name to hand to the interpreter.
   uint32_t exeAttributes = SysGetFileAttributes(exePath);
-  if (n >= sizeof(exePath) - 1 || exeAttributes == SysInvalidFileAttributes ||
+  if (exeAttributes == SysInvalidFileAttributes ||
       (exeAttributes & SysFileAttributeDirectory) || !SysSetCurrentDirectory(folder))
     return RemovalNothingChanged;
   AddSlash(folder);

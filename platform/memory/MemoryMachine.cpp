@@ -155,14 +155,12 @@ bool Faulted(const char* operation) {
   return n == m.FailAt || (m.StopAt != 0 && n >= m.StopAt);
 }
 
-// A failed call's output is not to be trusted: callers that use it anyway
-// find a path that names the system's own folder.
+// A failed call's output is not to be trusted, as a buffer cut short is not
+// terminated: callers that use it anyway find the system's own folder named
+// again and again, to the last byte and no terminator after it.
 void Poison(char* buffer, uint32_t size) {
   static const char text[] = "C:\\Windows\\System32";
-  if (size == 0) return;
-  uint32_t n = 0;
-  for (; n + 1 < size && text[n]; ++n) buffer[n] = text[n];
-  buffer[n] = 0;
+  for (uint32_t n = 0; n < size; ++n) buffer[n] = text[n % (sizeof(text) - 1)];
 }
 
 void Change(const std::string& op, const std::string& what) { M().Changes.push_back(op + " " + what); }
@@ -733,7 +731,7 @@ bool DialogEnded(SysWindow window, intptr_t* result) {
 
 // ---- Modules and resources --------------------------------------------------
 uint32_t SysGetModuleFileName(SysModule module, char* buffer, uint32_t size) {
-  if (Faulted("GetModuleFileName")) {
+  if (Faulted("GetModuleFileName") || ShouldFail("GetModuleFileName", "")) {
     Poison(buffer, size);
     return 0;
   }
@@ -1085,36 +1083,34 @@ bool SysSetCurrentDirectory(const char* path) {
 }
 
 uint32_t SysGetTempPath(uint32_t size, char* buffer) {
-  if (Faulted("GetTempPath")) {
+  if (Faulted("GetTempPath") || ShouldFail("GetTempPath", "")) {
     Poison(buffer, size);
     return 0;
   }
-  if (ShouldFail("GetTempPath", "")) return 0;
   return CopyOut(M().Temp, buffer, size);
 }
 
 uint32_t SysGetSystemDirectory(char* buffer, uint32_t size) {
-  if (Faulted("GetSystemDirectory")) {
+  if (Faulted("GetSystemDirectory") || ShouldFail("GetSystemDirectory", "")) {
     Poison(buffer, size);
     return 0;
   }
-  if (ShouldFail("GetSystemDirectory", "")) return 0;
   return CopyOut(M().System, buffer, size);
 }
 
 uint32_t SysGetShortPathName(const char* path, char* buffer, uint32_t size) {
-  if (Faulted("GetShortPathName")) {
+  if (Faulted("GetShortPathName") || ShouldFail("GetShortPathName", path)) {
     Poison(buffer, size);
     return 0;
   }
-  if (!FindNode(path) || ShouldFail("GetShortPathName", path)) return 0;
+  if (!FindNode(path)) return 0;
   auto it = M().ShortNames.find(Lower(path));
   // A name with no short form of its own is its own short name.
   return CopyOut(it == M().ShortNames.end() ? std::string(path) : it->second, buffer, size);
 }
 
 uint32_t SysGetEnvironmentVariable(const char* name, char* buffer, uint32_t size) {
-  if (Faulted("GetEnvironmentVariable")) {
+  if (Faulted("GetEnvironmentVariable") || ShouldFail("GetEnvironmentVariable", name)) {
     Poison(buffer, size);
     return 0;
   }

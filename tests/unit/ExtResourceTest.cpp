@@ -87,4 +87,14 @@ TEST_F(LanguageLibraryTest, OverlongFolderLoadsNothing) {
   EXPECT_TRUE(mem::CallsOf("LoadDataLibrary").empty());
 }
 
+// What a failed call leaves in the buffer names no folder to look in.
+TEST_F(LanguageLibraryTest, WithoutTheExecutablesPathNoLibraryIsLookedFor) {
+  mem::AddLibrary(std::string(ExeFolder) + "\\odalng.dll", {{5101, "Ondavo-Archivierer"}});
+  mem::Fail("GetModuleFileName");
+  LanguageLibrary.Load(mem::ExeModule(), nullptr);
+  EXPECT_FALSE(LanguageLibrary.Loaded);
+  EXPECT_EQ(mem::ExeModule(), ResourceInstance);
+  EXPECT_TRUE(mem::CallsOf("LoadDataLibrary").empty());
+}
+
 }  // namespace

@@ -136,6 +136,14 @@ TEST_F(RemovalTest, NoBackslashInTheExecutablePathAsksNothing) {
   EXPECT_TRUE(mem::Calls().empty());
 }
 
+// What a failed call leaves in the buffer is no path at all.
+TEST_F(RemovalTest, AnExecutablePathThatCannotBeReadAsksNothing) {
+  InstallProduct();
+  mem::Fail("GetModuleFileName");
+  EXPECT_EQ(-1, Remove());
+  EXPECT_TRUE(mem::Calls().empty());
+}
+
 TEST_F(RemovalTest, AnsweringNoChangesNothing) {
   InstallProduct();
   mem::AddFile(In("a.txt"), "a");
@@ -369,26 +377,28 @@ TEST_F(RemovalTest, TheInterpreterIsTheSystemsOnNtAndComspecOn9x) {
     const char* What;
     bool Nt;
     const char* Comspec;  // null: unset
-    bool SystemFolderFails;
+    const char* Failing;  // the call that fails, or null
     std::string Command;  // "": nothing is started
   };
   const std::string quoted = "\"" + Script + "\"";
   const Case cases[] = {
-      {"NT, whatever COMSPEC says", true, "C:\\x.exe", false, NtCommand(Script)},
-      {"NT without COMSPEC", true, nullptr, false, NtCommand(Script)},
-      {"NT, no system folder", true, nullptr, true, ""},
-      {"9x", false, "C:\\WINDOWS\\COMMAND.COM", false, "C:\\WINDOWS\\COMMAND.COM /c " + quoted},
-      {"9x, a blank in COMSPEC", false, "C:\\Program Files\\Shell\\cmd.exe", false,
+      {"NT, whatever COMSPEC says", true, "C:\\x.exe", nullptr, NtCommand(Script)},
+      {"NT without COMSPEC", true, nullptr, nullptr, NtCommand(Script)},
+      {"NT, no system folder", true, nullptr, "GetSystemDirectory", ""},
+      {"9x", false, "C:\\WINDOWS\\COMMAND.COM", nullptr, "C:\\WINDOWS\\COMMAND.COM /c " + quoted},
+      {"9x, a blank in COMSPEC", false, "C:\\Program Files\\Shell\\cmd.exe", nullptr,
        "\"C:\\Program Files\\Shell\\cmd.exe\" /c " + quoted},
-      {"9x without COMSPEC", false, nullptr, false, ""},
-      {"9x with an empty COMSPEC", false, "", false, ""},
+      {"9x without COMSPEC", false, nullptr, nullptr, ""},
+      {"9x with an empty COMSPEC", false, "", nullptr, ""},
+      {"9x, COMSPEC cannot be read", false, "C:\\WINDOWS\\COMMAND.COM", "GetEnvironmentVariable",
+       ""},
   };
   for (const Case& c : cases) {
     mem::Reset();
     if (!c.Nt) SetVersion(SysPlatformWin32Windows, 4, 10);
     mem::SetEnvironment("COMSPEC", c.Comspec);
     if (c.Comspec && *c.Comspec) mem::AddFile(c.Comspec, "MZ");
-    if (c.SystemFolderFails) mem::Fail("GetSystemDirectory");
+    if (c.Failing) mem::Fail(c.Failing);
     List("");
     mem::ClearCalls();
 
