@@ -1,7 +1,5 @@
 // The process-wide objects, defined in one place so that they are built in
 // this order before the entry function runs and destroyed in reverse after it.
-#include "app/Globals.h"
-
 #include "localisation/ExtResource.h"
 #include "localisation/LanguageResources.h"
 #include "platform/File.h"
@@ -12,6 +10,3 @@ static const LeadBytes* const LeadBytesFilled = InitLeadByteTable(&LeadByteTable
 ErrorState Errors;
 ExtResource LanguageLibrary;
 LanguageResources Language;
-
-uint8_t SilentSetup = 0;
-char GroupFolderPath[1024] = "";

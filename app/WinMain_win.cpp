@@ -3,13 +3,14 @@
 #include <ole2.h>
 #include <shellapi.h>
 
-#include "app/Globals.h"
+#include "app/CommandTail.h"
 #include "app/LibrarySearch_win.h"
 #include "app/RunMode.h"
 #include "localisation/ExtResource.h"
 #include "localisation/LanguageResources.h"
 #include "platform/Helpers.h"
 #include "setup/SetupDialog_win.h"
+#include "setup/SetupRun.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void ShowWarning() {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR tail, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   RestrictLibrarySearch();
   LanguageLibrary.Load((SysModule)instance, nullptr);
   Language.Load("uninstall.lng");
@@ -49,8 +50,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR tail, int) {
                          : nullptr;
   LoadDialogHandles();
 
+  // The whole command line, not a runtime's idea of the tail: a quoted name
+  // may be followed by a switch without a blank.
   bool silent = false;
-  RunMode mode = ChooseRunMode(tail ? tail : "", &silent);
+  RunMode mode = ChooseRunMode(CommandTail(GetCommandLineA()), &silent);
   if (silent) SilentSetup = 1;
   uint32_t exitCode = 0;
   switch (mode) {

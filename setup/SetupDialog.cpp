@@ -2,12 +2,12 @@
 
 #include <string.h>
 
-#include "app/Globals.h"
 #include "platform/Registry.h"
 #include "setup/Associations.h"
-#include "setup/UninstallEntry.h"
+#include "setup/SetupRun.h"
 #include "setup/ShellExtension.h"
 #include "setup/Shortcuts.h"
+#include "setup/UninstallEntry.h"
 
 const MenuItem MenuItems[MenuItemCount] = {
     {101, "ExtrTo"}, {102, "ExtrHere"}, {103, "Extr"},     {104, "ExtrSep"},  {105, "OpenSFX"},

@@ -2,12 +2,12 @@
 
 #include <richedit.h>
 
-#include "app/Globals.h"
 #include "localisation/DialogLocalise.h"
 #include "localisation/ExtResource.h"
 #include "resources/Dialogs.h"
 #include "setup/DoneDialog.h"
 #include "setup/SetupDialog.h"
+#include "setup/SetupRun.h"
 
 HICON AppIcon = nullptr;
 HFONT BoldFont = nullptr;

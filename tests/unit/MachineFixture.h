@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "app/Globals.h"
 #include "localisation/ExtResource.h"
 #include "localisation/LanguageResources.h"
 #include "platform/Helpers.h"
 #include "platform/memory/MemoryMachine.h"
 #include "setup/SetupOptions.h"
+#include "setup/SetupRun.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "MachineFixture.h"
+#include "app/CommandTail.h"
 #include "platform/Text.h"
 
 namespace {
@@ -90,6 +91,35 @@ TEST_F(ExeFolderAsCurrent, FromAnyFolderToTheExecutables) {
   mem::Fail("SetCurrentDirectory");
   EXPECT_FALSE(EnterExeFolder());
   EXPECT_EQ("C:\\Windows", mem::CurrentFolder());
+}
+
+struct TailCase {
+  const char* CommandLine;
+  const char* Tail;
+};
+
+const TailCase TailCases[] = {
+    {R"("C:\Program Files\Ondavo\uninstall.exe" /setup)", "/setup"},
+    {R"("C:\Program Files\Ondavo\uninstall.exe"/setup)", "/setup"},
+    {R"("C:\Program Files\Ondavo\uninstall.exe"/wait /s)", "/wait /s"},
+    {R"("C:\Program Files\Ondavo\uninstall.exe")", ""},
+    {"\"C:\\Ondavo\\uninstall.exe\" \t \t/setup /s ", "/setup /s "},
+    {R"("C:\a b\uninstall.exe"x /setup)", "x /setup"},
+    {R"(""/setup)", "/setup"},
+    {R"("C:\no closing quote\uninstall.exe /setup)", ""},
+    {R"(C:\Ondavo\uninstall.exe /setup)", "/setup"},
+    {"C:\\Ondavo\\uninstall.exe\t/wait", "/wait"},
+    {R"(C:\Ondavo\uninstall.exe)", ""},
+    {"uninstall.exe \t ", ""},
+    {R"(C:\Ondavo\uninstall.exe/setup)", ""},  // an unquoted name runs to the first blank
+    {R"(C:\On"da vo\uninstall.exe /x)", R"(vo\uninstall.exe /x)"},
+    {"", ""},
+    {" /setup", "/setup"},  // an empty name
+};
+
+TEST(RunModeTail, NameQuotedOrNotThenBlanksAndTabs) {
+  for (const TailCase& c : TailCases)
+    EXPECT_STREQ(c.Tail, CommandTail(c.CommandLine)) << "command line [" << c.CommandLine << "]";
 }
 
 class RunModeWarning : public MachineFixture {};

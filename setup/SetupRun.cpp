@@ -1,0 +1,4 @@
+#include "setup/SetupRun.h"
+
+uint8_t SilentSetup = 0;
+char GroupFolderPath[1024] = "";
