@@ -1,37 +1,43 @@
-// A growable array of plain values. Running out of memory while growing ends
-// the run through ErrorState::OutOfMemory.
+// A growable array of plain values. Running out of memory while growing is
+// recorded in ErrorState and reported to the caller; the array stays as it was.
 #pragma once
 
-#include <stdlib.h>
-
 #include "platform/File.h"
+#include "platform/System.h"
 
 template <class T>
 class Array {
  public:
   Array() : Items(nullptr), Count(0), Capacity(0) {}
-  ~Array() { free(Items); }
+  ~Array() { SysMemFree(Items); }
 
-  void Grow(int n) {
-    Count += n;
-    if (Capacity < Count) {
+  // False when memory ran out.
+  bool Grow(int n) {
+    int count = Count + n;
+    if (Capacity < count) {
       int capacity = Capacity + Capacity / 4 + 32;
-      if (capacity < Count) capacity = Count;
-      T* items = (T*)realloc(Items, (size_t)capacity * sizeof(T));
-      if (!items) Errors.OutOfMemory();
+      if (capacity < count) capacity = count;
+      T* items = (T*)SysMemRealloc(Items, (size_t)capacity * sizeof(T));
+      if (!items) {
+        Errors.OutOfMemory();
+        return false;
+      }
       Items = items;
       Capacity = capacity;
     }
+    Count = count;
+    return true;
   }
   void Clear() {
-    free(Items);
+    SysMemFree(Items);
     Items = nullptr;
     Count = 0;
     Capacity = 0;
   }
-  void Add(const T& value) {
-    Grow(1);
+  bool Add(const T& value) {
+    if (!Grow(1)) return false;
     Items[Count - 1] = value;
+    return true;
   }
 
   T* Items;

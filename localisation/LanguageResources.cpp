@@ -92,7 +92,7 @@ size_t WholeCharacters(const char* begin, size_t length, size_t limit) {
 
 LanguageResources::LanguageResources() : Text(nullptr), TextSize(0), RightToLeft(false) {}
 
-LanguageResources::~LanguageResources() { free(Text); }
+LanguageResources::~LanguageResources() { SysMemFree(Text); }
 
 void LanguageResources::Load(const char* fileName) {
   LoadMessages(fileName);
@@ -100,7 +100,7 @@ void LanguageResources::Load(const char* fileName) {
 }
 
 void LanguageResources::Free() {
-  free(Text);
+  SysMemFree(Text);
   Text = nullptr;
   TextSize = 0;
   LineIndex.Clear();
@@ -150,7 +150,7 @@ void LanguageResources::LoadMessages(const char* fileName) {
   if (heading < 0) return;
 
   file.Seek(heading, 0);
-  char* text = (char*)malloc(SectionLimit + SectionSlack);
+  char* text = (char*)SysMemAlloc(SectionLimit + SectionSlack);
   if (!text) return;
   memset(text + SectionLimit, 0, SectionSlack);
   int n = file.Read(text, SectionLimit);
@@ -173,8 +173,13 @@ void LanguageResources::LoadMessages(const char* fileName) {
   Text = text;
   TextSize = i;
 
-  for (int k = 1; k <= TextSize - 9; ++k)
-    if (Text[k - 1] == LineEnd && Text[k] != LineEnd) LineIndex.Add(k);
+  for (int k = 1; k <= TextSize - 9; ++k) {
+    if (Text[k - 1] == LineEnd && Text[k] != LineEnd && !LineIndex.Add(k)) {
+      // Out of memory: no file is better than half an index.
+      Free();
+      return;
+    }
+  }
   SortedText = Text;
   if (LineIndex.Count > 1) qsort(LineIndex.Items, (size_t)LineIndex.Count, sizeof(int), CompareLines);
   SortedText = nullptr;

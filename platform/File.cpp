@@ -54,5 +54,4 @@ int64_t File::Tell() {
 void ErrorState::OutOfMemory() {
   Code = 8;
   ++Count;
-  throw 8;
 }

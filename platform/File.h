@@ -1,6 +1,6 @@
 // Reading an existing file through the system's handle-based calls, with
-// 64-bit positions; and the process-wide error state that turns exhausted
-// memory into an exception.
+// 64-bit positions; and the process-wide error state that records exhausted
+// memory.
 #pragma once
 
 #include <stdint.h>
@@ -28,8 +28,8 @@ class File {
 class ErrorState {
  public:
   ErrorState() : Code(0), Count(0) {}
-  // Records code 8 and raises an exception carrying the integer 8.
-  [[noreturn]] void OutOfMemory();
+  // Records code 8. The caller drops what it was building; nothing is raised.
+  void OutOfMemory();
 
   int32_t Code;
   int32_t Count;

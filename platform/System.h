@@ -199,6 +199,11 @@ size_t SysStreamWrite(const void* data, size_t size, SysStream stream);
 void SysStreamRewind(SysStream stream);
 void SysStreamClose(SysStream stream);
 
+// The C runtime's heap (malloc, realloc, free): null when memory is exhausted.
+void* SysMemAlloc(size_t size);
+void* SysMemRealloc(void* block, size_t size);  // the block stays as it was on failure
+void SysMemFree(void* block);
+
 // ---- System -----------------------------------------------------------------
 bool SysGetVersion(SysVersion* version);  // GetVersionExA
 // GetCPInfo(CP_ACP) MaxCharSize; 0 when the call fails.

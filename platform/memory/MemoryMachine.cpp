@@ -1,5 +1,6 @@
 #include "platform/memory/MemoryMachine.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -1271,6 +1272,16 @@ void SysStreamClose(SysStream stream) {
   Record("StreamClose", {M().Streams.count(stream) ? M().Streams[stream].Key : "?"});
   M().Streams.erase(stream);
 }
+
+// Not recorded: allocations are not part of what the tests compare. The
+// size is the argument a failure is matched against.
+void* SysMemAlloc(size_t size) {
+  return ShouldFail("MemAlloc", std::to_string(size)) ? nullptr : malloc(size);
+}
+void* SysMemRealloc(void* block, size_t size) {
+  return ShouldFail("MemRealloc", std::to_string(size)) ? nullptr : realloc(block, size);
+}
+void SysMemFree(void* block) { free(block); }
 
 // ---- System -----------------------------------------------------------------
 bool SysGetVersion(SysVersion* version) {

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "platform/Helpers.h"
 #include "platform/System.h"
@@ -268,6 +269,10 @@ size_t SysStreamWrite(const void* data, size_t size, SysStream stream) {
 }
 void SysStreamRewind(SysStream stream) { rewind((FILE*)stream); }
 void SysStreamClose(SysStream stream) { fclose((FILE*)stream); }
+
+void* SysMemAlloc(size_t size) { return malloc(size); }
+void* SysMemRealloc(void* block, size_t size) { return realloc(block, size); }
+void SysMemFree(void* block) { free(block); }
 
 // ---- System -----------------------------------------------------------------
 bool SysGetVersion(SysVersion* version) {

@@ -380,16 +380,46 @@ TEST_F(LanguageFile, DialogScaleEntry) {
   EXPECT_FALSE(GetDialogScale("DONEDLG").Scaled);
 }
 
-TEST(ErrorStateTest, OutOfMemoryRecordsAndRaisesEight) {
-  ErrorState state;
-  try {
-    state.OutOfMemory();
-    FAIL() << "no exception";
-  } catch (int code) {
-    EXPECT_EQ(8, code);
+// ---- Memory exhaustion --------------------------------------------------------------
+
+TEST_F(LanguageFile, OutOfMemoryDropsTheFileAsIfItWereMissing) {
+  // A hundred entries, so that the index grows more than once.
+  std::string file = HeadingLine + "\n" + Entry("$LTRLTR", "RTL") + "\n" +
+                     Entry("sUninstall Ondavo", "Entfernen") + "\n";
+  for (int i = 0; i < 100; ++i) file += Entry("sfiller " + std::to_string(i), "x") + "\n";
+  struct Case {
+    const char* What;
+    const char* Operation;
+    int Nth;
+    int Recorded;  // ErrorState's code afterwards
+  } cases[] = {
+      {"no memory for the section", "MemAlloc", 1, 0},
+      {"no memory for the index", "MemRealloc", 1, 8},
+      {"no memory to grow the index", "MemRealloc", 2, 8},
+      {"no memory at the third growth", "MemRealloc", 3, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Language.Free();
+    mem::Reset();
+    Errors = ErrorState();
+    mem::FailFrom(c.Nth, c.Operation);
+    LoadFile(file);
+    EXPECT_FALSE(Language.IsLoaded());
+    EXPECT_EQ(nullptr, Language.LineIndex.Items);
+    EXPECT_EQ(0, Language.LineIndex.Count);
+    EXPECT_FALSE(Language.RightToLeft);
+    EXPECT_EQ("Uninstall Ondavo", Tr("Uninstall Ondavo"));
+    EXPECT_STREQ("Uninstall Ondavo", LoadText(StrUninstallCaption));
+    EXPECT_EQ(c.Recorded, Errors.Code);
+    EXPECT_EQ(0, mem::OpenFileCount());
   }
-  EXPECT_EQ(8, state.Code);
-  EXPECT_EQ(1, state.Count);
+  // The same file with memory to spare.
+  Language.Free();
+  mem::Reset();
+  LoadFile(file);
+  EXPECT_EQ("Entfernen", Tr("Uninstall Ondavo"));
+  EXPECT_TRUE(Language.RightToLeft);
 }
 
 }  // namespace
