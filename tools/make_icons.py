@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the two icons of the executable as 32x32 and 16x16 32-bit images.
+"""Draws the two icons of the executable as 32x32 and 16x16 images of 16
+colours (4 bits a pixel) with a transparency mask.
 
 ODAICON: a blue archive box with a zip stripe. DELICON: the same box with a
 red cross, the remover's own icon. Run it to regenerate resources/*.ico.
@@ -31,22 +32,35 @@ def box(size, cross):
 
 
 def bitmap(px):
+    """An icon image of 4 bits a pixel: the drawing has fewer than 16 colours
+    and no partial transparency, so it looks the same as a 32-bit one on
+    every system, the 9x family included, at a fifth of the size."""
     size = len(px)
-    header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
-    rows = b''
-    for y in range(size - 1, -1, -1):
-        for (r, g, b, a) in px[y]:
-            rows += bytes((b, g, r, a))
+    colours = [(0, 0, 0)]  # index 0: the transparent pixels, black under the mask
+    for row in px:
+        for (r, g, b, a) in row:
+            if a and (r, g, b) not in colours:
+                colours.append((r, g, b))
+    if len(colours) > 16:
+        raise SystemExit("the drawing has more than 16 colours")
+    palette = b''.join(bytes((b, g, r, 0)) for (r, g, b) in colours)
+    palette += bytes(4 * (16 - len(colours)))
+    header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 4, 0, 0, 0, 0, 16, 0)
+    pixel_row = ((size * 4 + 31) // 32) * 4
     mask_row = ((size + 31) // 32) * 4
+    rows = b''
     mask = b''
     for y in range(size - 1, -1, -1):
-        bits = 0
-        row = bytearray(mask_row)
-        for x in range(size):
-            if px[y][x][3] == 0:
-                row[x // 8] |= 0x80 >> (x % 8)
-        mask += bytes(row)
-    return header + rows + mask
+        row = bytearray(pixel_row)
+        bits = bytearray(mask_row)
+        for x, (r, g, b, a) in enumerate(px[y]):
+            if a:
+                row[x // 2] |= colours.index((r, g, b)) << (4 * (1 - x % 2))
+            else:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        rows += bytes(row)
+        mask += bytes(bits)
+    return header + palette + rows + mask
 
 
 def icon(cross):
@@ -55,7 +69,7 @@ def icon(cross):
     out = struct.pack('<HHH', 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for img, sz in zip(images, sizes):
-        out += struct.pack('<BBBBHHII', sz, sz, 0, 0, 1, 32, len(img), offset)
+        out += struct.pack('<BBBBHHII', sz, sz, 16, 0, 1, 4, len(img), offset)
         offset += len(img)
     for img in images:
         out += img

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Checks a Windows executable's header, import table and manifest: PE32 for
-i386, the graphical subsystem, imports only from libraries that the system
+i386, the graphical subsystem, at most 64 KiB, relocatable (DYNAMIC_BASE with
+its relocations) and NX_COMPAT, imports only from libraries that the system
 always takes from its own folder (the program runs elevated, and a library
 looked for beside it could be a planted one; a runtime DLL such as the C++
 or GCC support library would also be missing on the machines the program is
-copied to), and a manifest that asks for administrator rights in the form
-that systems without user account control read too."""
+copied to), from kernel32 only calls that the 9x family's kernel32 has (the
+loader refuses a program that imports any other), and a manifest that asks
+for administrator rights in the form that systems without user account
+control read too."""
 import struct
 import sys
 
@@ -22,72 +25,133 @@ KNOWN_DLLS = {
 # The manifest's request, in the trustInfo namespace that XP reads.
 ELEVATION = (b'xmlns:ms_asmv2="urn:schemas-microsoft-com:asm.v2"',
              b'<ms_asmv2:requestedExecutionLevel level="requireAdministrator" uiAccess="false"/>')
+# Calls of kernel32 present in Windows 95's kernel32 and working there: the
+# ones the program uses, and a few more that it may come to need. Wide-character
+# calls are missing: 9x has at most stubs that fail.
+KERNEL32_9X = {
+    "CloseHandle", "CompareStringA", "CopyFileA", "CreateDirectoryA", "CreateEventA",
+    "CreateFileA", "CreateProcessA", "DeleteFileA", "ExitProcess", "FindClose",
+    "FindFirstFileA", "FindNextFileA", "FindResourceA", "FlushFileBuffers", "FreeLibrary",
+    "GetACP", "GetCPInfo", "GetCommandLineA", "GetCurrentDirectoryA", "GetCurrentProcess",
+    "GetDiskFreeSpaceA", "GetEnvironmentVariableA", "GetFileAttributesA", "GetFileSize",
+    "GetFileTime", "GetFileType", "GetFullPathNameA", "GetLastError", "GetLocaleInfoA",
+    "GetModuleFileNameA", "GetModuleHandleA", "GetOEMCP", "GetProcAddress",
+    "GetProcessHeap", "GetShortPathNameA", "GetStartupInfoA", "GetSystemDirectoryA",
+    "GetTempFileNameA", "GetTempPathA", "GetTickCount", "GetVersion", "GetVersionExA",
+    "GetWindowsDirectoryA", "GlobalAlloc", "GlobalFree", "HeapAlloc", "HeapFree",
+    "HeapReAlloc", "IsDBCSLeadByte", "IsDBCSLeadByteEx", "LoadLibraryA", "LoadLibraryExA",
+    "LoadResource", "LocalAlloc", "LocalFree", "LockResource", "MoveFileA",
+    "MultiByteToWideChar", "ReadFile", "RemoveDirectoryA", "SetCurrentDirectoryA",
+    "SetEndOfFile", "SetFileAttributesA", "SetFilePointer", "SetLastError", "SizeofResource",
+    "Sleep", "VirtualAlloc", "VirtualFree", "WaitForSingleObject", "WideCharToMultiByte",
+    "WriteFile", "lstrcmpiA", "lstrcpynA", "lstrlenA",
+}
+SIZE_LIMIT = 65536
+DYNAMIC_BASE = 0x0040
+NX_COMPAT = 0x0100
 MACHINE_I386 = 0x14C
 PE32_MAGIC = 0x10B
 SUBSYSTEM_GUI = 2
 
 
-def read_pe(data):
-    """Returns (machine, magic, subsystem, [imported DLL names])."""
-    if data[:2] != b"MZ":
-        raise ValueError("no MZ header")
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    if data[pe:pe + 4] != b"PE\0\0":
-        raise ValueError("no PE signature")
-    machine, sections, _, _, _, opt_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
-    opt = pe + 24
-    magic = struct.unpack_from("<H", data, opt)[0]
-    subsystem = struct.unpack_from("<H", data, opt + 68)[0]
-    if magic != PE32_MAGIC:
-        return machine, magic, subsystem, []
-    directories = opt + 96
-    import_rva, import_size = struct.unpack_from("<II", data, directories + 8)
-    table = opt + opt_size
-    spans = []
-    for i in range(sections):
-        vsize, vaddr, rsize, rptr = struct.unpack_from("<IIII", data, table + 40 * i + 8)
-        spans.append((vaddr, max(vsize, rsize), rptr))
+class Pe:
+    """What the checks read from an image: machine, optional header magic,
+    subsystem, DLL characteristics, the size of the relocation directory and
+    the imports as {DLL name: [function names or "#ordinal"]}."""
 
-    def offset(rva):
-        for vaddr, size, rptr in spans:
-            if vaddr <= rva < vaddr + size:
-                return rva - vaddr + rptr
-        raise ValueError("address %#x outside every section" % rva)
+    def __init__(self, data):
+        if data[:2] != b"MZ":
+            raise ValueError("no MZ header")
+        pe = struct.unpack_from("<I", data, 0x3C)[0]
+        if data[pe:pe + 4] != b"PE\0\0":
+            raise ValueError("no PE signature")
+        self.machine, sections, _, _, _, opt_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
+        opt = pe + 24
+        self.magic = struct.unpack_from("<H", data, opt)[0]
+        self.subsystem, self.characteristics = struct.unpack_from("<HH", data, opt + 68)
+        self.imports = {}
+        self.relocations = 0
+        if self.magic != PE32_MAGIC:
+            return
+        directories = opt + 96
+        import_rva = struct.unpack_from("<I", data, directories + 8)[0]
+        self.relocations = struct.unpack_from("<I", data, directories + 5 * 8 + 4)[0]
+        table = opt + opt_size
+        spans = []
+        for i in range(sections):
+            vsize, vaddr, rsize, rptr = struct.unpack_from("<IIII", data, table + 40 * i + 8)
+            spans.append((vaddr, max(vsize, rsize), rptr))
 
-    names = []
-    if import_rva:
+        def offset(rva):
+            for vaddr, size, rptr in spans:
+                if vaddr <= rva < vaddr + size:
+                    return rva - vaddr + rptr
+            raise ValueError("address %#x outside every section" % rva)
+
+        def text(rva):
+            start = offset(rva)
+            return data[start:data.index(b"\0", start)].decode("ascii")
+
+        if not import_rva:
+            return
         at = offset(import_rva)
         while True:
             entry = struct.unpack_from("<IIIII", data, at)
             if not any(entry):
                 break
-            start = offset(entry[3])
-            names.append(data[start:data.index(b"\0", start)].decode("ascii"))
+            names = []
+            thunk = offset(entry[0] or entry[4])
+            while True:
+                value = struct.unpack_from("<I", data, thunk)[0]
+                if not value:
+                    break
+                names.append("#%d" % (value & 0xFFFF) if value & 0x80000000 else text(value + 2))
+                thunk += 4
+            self.imports[text(entry[3])] = names
             at += 20
-    return machine, magic, subsystem, names
 
 
-def main(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    machine, magic, subsystem, names = read_pe(data)
+def faults_of(data):
+    """Every fault of the image, as lines of text."""
+    pe = Pe(data)
     faults = []
-    if machine != MACHINE_I386:
-        faults.append("machine %#x, expected i386 (%#x)" % (machine, MACHINE_I386))
-    if magic != PE32_MAGIC:
-        faults.append("optional header magic %#x, expected PE32 (%#x)" % (magic, PE32_MAGIC))
-    if subsystem != SUBSYSTEM_GUI:
-        faults.append("subsystem %d, expected the graphical one (%d)" % (subsystem, SUBSYSTEM_GUI))
-    foreign = [n for n in names if n.lower() not in KNOWN_DLLS]
+    if pe.machine != MACHINE_I386:
+        faults.append("machine %#x, expected i386 (%#x)" % (pe.machine, MACHINE_I386))
+    if pe.magic != PE32_MAGIC:
+        faults.append("optional header magic %#x, expected PE32 (%#x)" % (pe.magic, PE32_MAGIC))
+    if pe.subsystem != SUBSYSTEM_GUI:
+        faults.append("subsystem %d, expected the graphical one (%d)" % (pe.subsystem, SUBSYSTEM_GUI))
+    if len(data) > SIZE_LIMIT:
+        faults.append("%d bytes, more than %d" % (len(data), SIZE_LIMIT))
+    if not pe.characteristics & DYNAMIC_BASE:
+        faults.append("not marked DYNAMIC_BASE")
+    elif not pe.relocations:
+        faults.append("DYNAMIC_BASE without relocations")
+    if not pe.characteristics & NX_COMPAT:
+        faults.append("not marked NX_COMPAT")
+    foreign = [n for n in pe.imports if n.lower() not in KNOWN_DLLS]
     if foreign:
         faults.append("imports from libraries that may be looked for beside the program "
                       "(load them by their full system path instead): " + ", ".join(foreign))
     for text in ELEVATION:
         if text not in data:
             faults.append("manifest without " + text.decode("ascii"))
-    if not names:
+    if not pe.imports:
         faults.append("no imports found")
-    print("%s: imports %s" % (path, ", ".join(names)))
+    for dll, names in pe.imports.items():
+        if dll.lower() == "kernel32.dll":
+            missing = [n for n in names if n not in KERNEL32_9X]
+            if missing:
+                faults.append("kernel32 calls not known in the 9x family (check, then add them "
+                              "to KERNEL32_9X): " + ", ".join(missing))
+    return pe, faults
+
+
+def main(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    pe, faults = faults_of(data)
+    print("%s: %d bytes, imports %s" % (path, len(data), ", ".join(pe.imports)))
     for fault in faults:
         print("FAIL: " + fault)
     return 1 if faults else 0
