@@ -62,6 +62,25 @@ char* TrimTrailingSpace(char* text) {
   return text;
 }
 
+bool IsPlainFileName(const char* name) {
+  bool onlyDotsAndBlanks = true;
+  for (const char* p = name; *p; ++p) {
+    uint8_t c = (uint8_t)*p;
+    // A double-byte character may end in a backslash or "|"; a second byte below
+    // 0x40 is no trail byte in any code page, so it is judged on its own.
+    if (LeadByteTable.Flags[c] && (uint8_t)p[1] >= 0x40) {
+      ++p;
+      onlyDotsAndBlanks = false;
+      continue;
+    }
+    if (c < 32) return false;
+    for (const char* bad = "\\/:*?\"<>|"; *bad; ++bad)
+      if (c == (uint8_t)*bad) return false;
+    if (c != '.' && c != ' ') onlyDotsAndBlanks = false;
+  }
+  return !onlyDotsAndBlanks;
+}
+
 int CompareText(const char* a, const char* b) { return SysCompareString(a, b) - 2; }
 
 bool RunProgram(const char* commandLine, const char* folder, uint32_t waitMs) {

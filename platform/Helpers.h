@@ -26,6 +26,10 @@ char* LastChar(char* s);
 const char* LastChar(const char* s);
 void AddSlash(char* path);
 char* TrimTrailingSpace(char* text);
+// Whether a name taken from outside can stand as a file name inside a folder:
+// not empty, not only dots and blanks, and without a separator, a colon, a
+// wildcard, a quote, "<", ">", "|" or a control character.
+bool IsPlainFileName(const char* name);
 int CompareText(const char* a, const char* b);
 bool RunProgram(const char* commandLine, const char* folder, uint32_t waitMs);
 uint32_t NtMajorVersion();

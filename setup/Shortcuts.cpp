@@ -38,6 +38,20 @@ void UpdateLink(int csidl, bool wanted, const char* program) {
   }
 }
 
+// A row's link name: its translation, or the executable's own English text
+// when the translation is not a plain file name. A name with a separator, a
+// colon or only dots and blanks would put the link outside the group, where
+// the removal never looks. Null: the row gets no link.
+const char* LinkName(const GroupLink& row, char* english, int size) {
+  if (row.Name) return row.Name;
+  const char* name = LoadText(row.NameId);
+  if (IsPlainFileName(name)) return name;
+  if (SysLoadString(ExeInstance, (unsigned)row.NameId, english, size) > 0 &&
+      IsPlainFileName(english))
+    return english;
+  return nullptr;
+}
+
 void UpdateGroup(int csidl, bool wanted, char* output, const char* const names[]) {
   char programs[1024], group[1025];
   if (!SysGetSpecialFolderPath(csidl, programs) || !PlaceIn(group, programs, "Ondavo", "")) return;
@@ -49,7 +63,7 @@ void UpdateGroup(int csidl, bool wanted, char* output, const char* const names[]
   SysCreateDirectory(group);
   for (int row = 0; row < GroupLinkCount; ++row) {
     char link[1024], target[1024];
-    if (PlaceIn(link, group, names[row], ".lnk") &&
+    if (names[row] && PlaceIn(link, group, names[row], ".lnk") &&
         ExeSiblingPath(target, sizeof(target), GroupLinks[row].Target))
       CreateShortcut(target, link, "Ondavo");
   }
@@ -81,8 +95,9 @@ void UpdateShortcuts(const SetupOptions* options, char* groupFolder) {
   // The two names from the string table stay valid: nothing else asks for
   // texts until the group is done.
   const char* names[GroupLinkCount];
+  char english[GroupLinkCount][256];
   for (int row = 0; row < GroupLinkCount; ++row)
-    names[row] = GroupLinks[row].Name ? GroupLinks[row].Name : LoadText(GroupLinks[row].NameId);
+    names[row] = LinkName(GroupLinks[row], english[row], sizeof(english[row]));
   UpdateGroup(SysCsidlPrograms, options->ProgramGroup != 0, groupFolder, names);
   if (NtMajorVersion()) UpdateGroup(SysCsidlCommonPrograms, options->ProgramGroup != 0, nullptr, names);
 }

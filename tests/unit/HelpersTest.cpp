@@ -112,6 +112,33 @@ TEST_F(PathHelpers, TrimTrailingSpace) {
   }
 }
 
+TEST_F(PathHelpers, PlainFileNames) {
+  struct Case {
+    const char* Name;
+    bool Plain;
+  } cases[] = {
+      {"Ondavo help", true},     {"Hilfe (deutsch)", true}, {".hidden", true},
+      {"name.", true},           {"x..y", true},            {" a ", true},
+      {"", false},               {".", false},              {"..", false},
+      {"...", false},            {" ", false},              {". .", false},
+      {"..\\Evil", false},       {"sub\\name", false},      {"sub/name", false},
+      {"C:name", false},         {"C:\\Evil", false},       {"\\\\server\\share", false},
+      {"a*b", false},            {"a?b", false},            {"a\"b", false},
+      {"a<b", false},            {"a>b", false},            {"a|b", false},
+      {"a\tb", false},           {"a\nb", false},           {"\x7f", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.Plain, IsPlainFileName(c.Name)) << "[" << c.Name << "]";
+
+  // Double-byte characters may end in a backslash or "|"; a byte below 0x40
+  // after a lead byte stands on its own.
+  UseDoubleByteCodePage();
+  const Case doubleByte[] = {
+      {"\x83\x5C", true},  {"a\x83|b", true},        {"\x83", true},      {"\x83\x83\\", false},
+      {"\x83/x", false},    {"\x83:x", false},        {"\x83\x5C\\", false}, {". \x83\x40", true},
+  };
+  for (const Case& c : doubleByte) EXPECT_EQ(c.Plain, IsPlainFileName(c.Name)) << "[" << c.Name << "]";
+}
+
 TEST_F(PathHelpers, CompareText) {
   EXPECT_EQ(0, CompareText("COMBOBOX", "combobox"));
   EXPECT_EQ(-1, CompareText("COMBO", "combobox"));

@@ -169,6 +169,31 @@ TEST_F(LinkPlan, TranslatedNamesForTheHelpAndManualLinks) {
   EXPECT_EQ(expected, mem::ListTree(UserGroup));
 }
 
+TEST_F(LinkPlan, TranslatedNamesThatAreNoPlainFileNamesGiveWayToEnglish) {
+  const char* hostile[] = {"..\\..\\..\\Desktop\\Evil", "C:\\Evil", "sub/Evil", "", "..", ". .",
+                           "Ondavo*", "\\\\server\\share\\Evil"};
+  for (const char* name : hostile) {
+    SCOPED_TRACE(std::string("translation [") + name + "]");
+    mem::Reset();
+    LoadLibraryWith({{5102, name}, {5103, "Handbuch der Konsole"}});
+    Update(Links(0, 0, 1));
+    std::vector<std::string> expected = {UserGroup + "\\Handbuch der Konsole.lnk",
+                                         UserGroup + "\\Ondavo help.lnk", UserGroup + "\\Ondavo.lnk"};
+    EXPECT_EQ(expected, mem::ListTree(UserGroup));
+    // Every link lies directly in one of the two groups.
+    for (const std::string& call : mem::CallsOf("CreateShellLink")) {
+      std::string link = call.substr(call.find('|') + 1);
+      link = link.substr(0, link.find('|'));
+      std::string folder = link.substr(0, link.rfind('\\'));
+      EXPECT_TRUE(folder == UserGroup || folder == CommonGroup) << call;
+    }
+    // Removal finds every link where set-up put it.
+    Update(NoOptions());
+    EXPECT_FALSE(mem::Exists(UserGroup));
+    EXPECT_FALSE(mem::Exists(CommonGroup));
+  }
+}
+
 TEST_F(LinkPlan, SecondRunRewritesLinksInPlace) {
   Update(Links(0, 0, 1));
   mem::AddFile(UserGroup + "\\Ondavo.lnk", "stale");
