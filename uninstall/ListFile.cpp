@@ -3,9 +3,36 @@
 #include "platform/Helpers.h"
 #include "platform/Text.h"
 
+namespace {
+
+// The next piece of a line, as the byte stream reads it. *open: the piece
+// filled the buffer before the line's end, so the line goes on.
+bool ReadPiece(SysStream list, char* piece, bool* open) {
+  piece[ListLineSize - 1] = 1;  // written only when the piece fills the buffer
+  if (!SysStreamGets(piece, ListLineSize, list)) return false;
+  *open = piece[ListLineSize - 1] == 0 && piece[ListLineSize - 2] != '\n';
+  return true;
+}
+
+bool IsBlankText(const char* text) {
+  for (; *text; ++text)
+    if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n') return false;
+  return true;
+}
+
+}  // namespace
+
 bool ReadListEntry(SysStream list, char* line) {
-  while (SysStreamGets(line, ListLineSize, list)) {
-    if (*TrimTrailingSpace(line)) return true;
+  bool open = false;
+  while (ReadPiece(list, line, &open)) {
+    // Beyond its first piece a line may hold only its end. Otherwise the whole
+    // line is passed over: taken piece by piece, its tail would name an item
+    // that the list never names.
+    bool overLong = false;
+    char rest[ListLineSize];
+    while (open && ReadPiece(list, rest, &open))
+      if (!IsBlankText(rest)) overLong = true;
+    if (!overLong && *TrimTrailingSpace(line)) return true;
   }
   line[0] = 0;
   return false;

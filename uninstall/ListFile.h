@@ -8,10 +8,10 @@
 
 enum { ListLineSize = 2048 };
 
-// The next entry of the list into line (ListLineSize bytes): a line, or a
-// piece of at most ListLineSize - 1 bytes of a longer one, without its
-// trailing carriage returns, line feeds, blanks and tabs. Empty entries are
-// passed over. False at the end of the list.
+// The next entry of the list into line (ListLineSize bytes): a line without
+// its trailing carriage returns, line feeds, blanks and tabs. Empty entries
+// are passed over, and so is an entry longer than ListLineSize - 1 bytes,
+// with every piece of it. False at the end of the list.
 bool ReadListEntry(SysStream list, char* line);
 
 // Whether an entry stays inside the folder it is appended to: not rooted

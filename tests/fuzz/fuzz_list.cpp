@@ -1,6 +1,7 @@
 // The list file is outside input: whatever its bytes, reading it must stay
-// within its buffers, no entry it holds may form a path that leaves the
-// installation folder, and walking an item's folders for links must stay
+// within its buffers, every entry must be the start of one of its lines
+// (never a later piece of a long one), no entry may form a path that leaves
+// the installation folder, and walking an item's folders for links must stay
 // within the path.
 //
 // Input: the first byte picks the code page (single or double byte) and the
@@ -55,15 +56,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string folder = "C:\\" + std::string(folderLength - 3, 'f');
   if (folder.size() > 3) folder[folder.size() - 1] = '\\';
 
-  mem::AddFile("C:\\list.lst", std::string((const char*)data + 1, size - 1));
+  const std::string bytes((const char*)data + 1, size - 1);
+  mem::AddFile("C:\\list.lst", bytes);
   SysStream list = SysStreamOpen("C:\\list.lst", "rb");
   std::vector<char> line(ListLineSize);
   std::vector<char> path(1024);
   PlainFolderMemory plain;
   plain.Path[0] = 0;
+  size_t lineStart = 0;  // where the next entry's line may start, at the earliest
   while (ReadListEntry(list, line.data())) {
     size_t length = strlen(line.data());
     if (length == 0 || length >= ListLineSize) __builtin_trap();
+    while (bytes.compare(lineStart, length, line.data()) != 0) {
+      size_t end = bytes.find('\n', lineStart);
+      if (end == std::string::npos) __builtin_trap();  // no line starts with the entry
+      lineStart = end + 1;
+    }
+    size_t end = bytes.find('\n', lineStart);
+    lineStart = end == std::string::npos ? bytes.size() : end + 1;
     char last = line[length - 1];
     if (last == ' ' || last == '\t' || last == '\r' || last == '\n') __builtin_trap();
     // The entry alone on the heap, so that a read past its end is caught.

@@ -40,8 +40,14 @@ TEST_F(ListFileTest, LinesBecomeEntries) {
       {"no final line end", "a\r\nsub\\b", {"a", "sub\\b"}},
       {"empty file", "", {}},
       {"a line of exactly 2047 bytes", x2047 + "\r\nz\r\n", {x2047, "z"}},
-      {"a longer line is taken as pieces", x2047 + x2047 + "yz \r\nz", {x2047, x2047, "yz", "z"}},
-      {"a piece of blanks is passed over", x2047 + "   \r\nz", {x2047, "z"}},
+      {"2047 bytes at the end of the file", "a\n" + x2047, {"a", x2047}},
+      {"2046 bytes and a line feed fill the buffer", x2047.substr(1) + "\nz", {x2047.substr(1), "z"}},
+      {"2047 bytes and blanks over more than one piece", x2047 + std::string(3000, ' ') + "\t\r\nz",
+       {x2047, "z"}},
+      {"a longer line is passed over", "a\n" + x2047 + "victim.txt\r\nz", {"a", "z"}},
+      {"every piece of it", x2047 + x2047 + "yz \r\nz", {"z"}},
+      {"a longer line at the end of the file", "a\n" + x2047 + "victim.txt", {"a"}},
+      {"text after blanks beyond the first piece", x2047 + "  \tq\n", {}},
   };
   for (const ListCase& c : cases) EXPECT_EQ(c.Expected, Entries(c.Bytes)) << c.What;
 }

@@ -312,6 +312,20 @@ def test_quiet_uninstall_with_a_held_exe_shows_no_box(sc):
     expect_equal([], sc.windows(), "windows")
 
 
+# ---- the list -------------------------------------------------------------------------------
+
+def test_an_over_long_list_line_deletes_nothing(sc):
+    # Read piece by piece, the line's tail would name a file the list never names.
+    sc.install(files={"victim.txt": "keep me\r\n", "listed.txt": "listed\r\n",
+                      "Uninstall.lst": "x" * 2047 + "victim.txt\r\nlisted.txt\r\n"})
+    removal = sc.start()
+    answer_question(sc, YES)
+    expect_equal(0, removal.wait(60).exit_code, "exit code")
+    sc.wait_idle()
+    expect_equal(["victim.txt"], sc.listing(FOLDER), "what stays")
+    expect_equal(b"keep me\r\n", sc.read(FOLDER + r"\victim.txt"), "the file the list never names")
+
+
 # ---- items that cannot be deleted ------------------------------------------------------------
 
 def hold(sc, seconds, *paths):
