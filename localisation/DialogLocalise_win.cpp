@@ -3,6 +3,7 @@
 #include <prsht.h>
 
 #include "localisation/DialogGeometry.h"
+#include "localisation/DialogHelp.h"
 #include "localisation/DialogLocalise.h"
 #include "localisation/LanguageResources.h"
 #include "platform/Helpers.h"
@@ -10,8 +11,6 @@
 namespace {
 
 DialogRect ToRect(const RECT& r) { return DialogRect{r.left, r.top, r.right, r.bottom}; }
-
-void OpenHelp(HWND window, int topic) { WinHelpA(window, "ondavo.hlp", HELP_CONTEXT, topic); }
 
 void TranslateWindowText(HWND window, const char* dialogName, bool skipEmpty) {
   char text[1024];
@@ -91,16 +90,8 @@ void DialogPreprocess(SysWindow window, unsigned message, uintptr_t wParam, intp
       }
       ApplyRightToLeft(window);
       break;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDHELP && helpTopic != 0) OpenHelp(w, helpTopic);
-      break;
-    case WM_HELP:
-      if (helpTopic != 0) OpenHelp(w, helpTopic);
-      break;
-    case WM_NOTIFY:
-      if (propertyPage && ((NMHDR*)lParam)->code == (UINT)PSN_HELP) OpenHelp(w, helpTopic);
-      break;
     default:
+      DialogHelp(window, message, wParam, lParam, helpTopic, propertyPage);
       break;
   }
 }

@@ -120,6 +120,20 @@ enum : uint32_t {
   SysSwHide = 0,
 };
 
+// Window messages and notifications that dialogs hand to the logic.
+enum : unsigned {
+  SysWmNotify = 0x004E,
+  SysWmHelp = 0x0053,
+  SysWmCommand = 0x0111,
+};
+enum : int { SysIdHelp = 9, SysPsnHelp = -205 };
+// NMHDR, the header that WM_NOTIFY's lParam points at.
+struct SysNotifyHeader {
+  SysWindow From;
+  uintptr_t Id;
+  uint32_t Code;
+};
+
 // ---- Modules and resources --------------------------------------------------
 // GetModuleFileNameA: null names the executable. Returns the characters copied.
 uint32_t SysGetModuleFileName(SysModule module, char* buffer, uint32_t size);

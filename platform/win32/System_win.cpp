@@ -1,13 +1,23 @@
 // The system operations over the real Win32 calls of the same names.
 #include <windows.h>
+#include <prsht.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 #include "platform/Helpers.h"
 #include "platform/System.h"
 #include "platform/win32/FindProcedure_win.h"
+
+// The logic's message constants and notification header are the system's.
+static_assert(SysWmNotify == WM_NOTIFY && SysWmHelp == WM_HELP && SysWmCommand == WM_COMMAND,
+              "message numbers");
+static_assert(SysIdHelp == IDHELP && SysPsnHelp == (int)PSN_HELP, "help identifiers");
+static_assert(sizeof(SysNotifyHeader) == sizeof(NMHDR) &&
+                  offsetof(SysNotifyHeader, Code) == offsetof(NMHDR, code),
+              "NMHDR layout");
 
 namespace {
 HMODULE Mod(SysModule m) { return (HMODULE)m; }

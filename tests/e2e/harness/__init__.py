@@ -669,6 +669,10 @@ class Scenario:
         into the window, brought to the foreground first."""
         self.auto("key", caption, key)
 
+    def system_metric(self, index):
+        """GetSystemMetrics(index) in the prefix, e.g. 8 for SM_CYDLGFRAME."""
+        return int(self.auto("metric", index))
+
     def message_box_text(self, caption, timeout=20):
         """Waits for a message box with this caption and returns its text."""
         return json.loads(self.auto("msgbox", caption, "--timeout", int(timeout * 1000),

@@ -305,6 +305,13 @@ int CmdGetCheck(const Args& args) {
   return 0;
 }
 
+// A system metric, such as the dialog frame's height (SM_CYDLGFRAME, 8).
+int CmdMetric(const Args& args) {
+  if (args.positional.size() < 1) return 2;
+  printf("%d\n", GetSystemMetrics(_wtoi(args.positional[0].c_str())));
+  return 0;
+}
+
 // Ticks or clears a check box the way a user does, with a click, so that the
 // dialog sees the notification; a box already in that state is left alone.
 int CmdSetCheck(const Args& args) {
@@ -655,6 +662,7 @@ int Usage() {
       "  regdump ROOT\\PATH ...    registry subtrees, sorted text\n"
       "  exec [--cwd DIR] CMDLINE run, wait, print pid= and exit=\n"
       "  security PATH            a file's owner and DACL (security descriptor string)\n"
+      "  metric INDEX             GetSystemMetrics(INDEX)\n"
       "CAPTION may be #HANDLE in hex.\n");
   return 2;
 }
@@ -682,6 +690,7 @@ int RunOne(const std::vector<std::wstring>& words) {
   if (command == L"regdump") return CmdRegDump(args);
   if (command == L"exec") return CmdExec(args);
   if (command == L"security") return CmdSecurity(args);
+  if (command == L"metric") return CmdMetric(args);
   return Usage();
 }
 

@@ -6,6 +6,7 @@ import re
 import shutil
 import subprocess
 import time
+import zlib
 from pathlib import Path
 
 from harness import expect_equal, expect_text, link_places, reg_text
@@ -62,6 +63,34 @@ def test_links_and_groups_follow_the_stored_choices(sc):
     for place, path in where.items():
         assert not sc.exists(path), "%s still there: %s" % (place, path)
     assert sc.windows() == [], "a folder was opened: %s" % sc.windows()
+
+
+def string_entry(english, translation):
+    """A language file line translating a string of the string table."""
+    return '%08x="%s"' % (zlib.crc32(("s" + english).encode("cp1252")), translation)
+
+
+def lnk_files(sc):
+    """Every link file in the prefix's drive C:, as Windows paths in lower case."""
+    drive = sc.prefix / "drive_c"
+    return {sc.win(os.path.join(folder, name)).lower() for folder, _, names in os.walk(drive)
+            for name in names if name.lower().endswith(".lnk")}
+
+
+def test_hostile_link_names_stay_in_the_groups(sc):
+    # Translations that climb out of the group: their links get the English names.
+    given_installation(sc)
+    sc.write(FOLDER + r"\uninstall.lng", "***messages***\r\n" + "".join(
+        string_entry(english, translation) + "\r\n" for english, translation in (
+            ("Ondavo help", r"..\Evil help"), ("Console ODA manual", r"..\..\..\Evil manual"))))
+    before = lnk_files(sc)
+    store_links(sc, 0, 0, 1)
+    expect_equal(0, sc.run("/setup /s").exit_code, "exit code")
+    where = link_places(sc)
+    expected = {(where[group] + "\\" + name).lower() for group in ("user group", "common group")
+                for name in GROUP_LINKS}
+    expect_equal(sorted(expected), sorted(lnk_files(sc) - before), "new links")
+    expect_equal([], sorted(before - lnk_files(sc)), "links gone")
 
 
 def folder_kib(sc, folder):

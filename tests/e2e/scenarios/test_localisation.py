@@ -11,6 +11,7 @@ LNG = FOLDER + r"\uninstall.lng"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 LAYOUT_RTL = 0x00400000
 IDOK, IDCANCEL, IDC_CONTEXT_ITEMS = 1, 2, 5121
+SM_CYDLGFRAME = 8
 ESCAPES = {"n": "\n", "r": "\r", "t": "\t", '"': '"', "\\": "\\"}
 
 
@@ -112,20 +113,19 @@ def test_pseudo_translates_and_scales_every_dialog(sc):
                  "size of the scaled window")
     expect_equal(english["rect"][:2], pseudo["rect"][:2], "place of the window")
 
-    # Every control moves and grows by the same percentages. The dialog
-    # frame's height is the system's; it is the same for every control.
+    # Every control moves and grows by the same percentages; its place is
+    # measured from the top of the frame less the system's dialog frame height.
     left, top = english["rect"][:2]
-    frames = set()
+    dialog_frame = sc.system_metric(SM_CYDLGFRAME)
+    assert dialog_frame > 0, "a frame height of 0 would not show the subtraction"
     for before, after in zip(english_controls, controls):
         x, y, right, bottom = after["client_rect"]
         r = before["rect"]
-        expect_equal((truncated(r[0] - left - fw // 2, 125), truncated(r[2] - r[0] + 1, 125),
-                      truncated(r[3] - r[1] + 1, 115)), (x, right - x, bottom - y),
-                     "x, width and height of control %d %r" % (before["id"], before["text"]))
-        frames.add(tuple(f for f in range(0, 10)
-                         if truncated(r[1] - top - (fh - f), 115) == y))
-    common = set.intersection(*(set(f) for f in frames))
-    assert common, "no dialog frame height places every control: %r" % frames
+        expect_equal((truncated(r[0] - left - fw // 2, 125),
+                      truncated(r[1] - top - (fh - dialog_frame), 115),
+                      truncated(r[2] - r[0] + 1, 125), truncated(r[3] - r[1] + 1, 115)),
+                     (x, y, right - x, bottom - y),
+                     "place and size of control %d %r" % (before["id"], before["text"]))
 
     # The context-menu items dialog, opened from the setup dialog.
     sc.click(dialog, IDC_CONTEXT_ITEMS)

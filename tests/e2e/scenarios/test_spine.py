@@ -1,10 +1,11 @@
 """The executable's start-up and its auxiliary runs, under Wine."""
 import json
 
-from harness import expect_equal, expect_text, rc
+from harness import expect_equal, expect_text, link_places, rc
 
 CAPTION = "Uninstall Ondavo"
-EXE = r"C:\Program Files\Ondavo\uninstall.exe"
+FOLDER = r"C:\Program Files\Ondavo"
+EXE = FOLDER + r"\uninstall.exe"
 WATCHED_KEYS = (r"HKCU\Software\Ondavo", r"HKCR\.zip", r"HKCR\Ondavo", r"HKCR\Ondavo.ZIP",
                 r"HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths",
                 r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall")
@@ -15,6 +16,25 @@ def test_wait_pauses_two_seconds(sc):
     result = sc.run("/wait")
     assert result.exit_code == 0, result
     assert result.elapsed >= 2.0, "ended after %.2f s" % result.elapsed
+
+
+def test_quoted_name_followed_directly_by_wait_pauses(sc):
+    # The program's name ends at its closing quote, even without a blank.
+    sc.install()
+    result = sc.run_command('"%s"/wait' % EXE, cwd=FOLDER)
+    assert result.exit_code == 0, result
+    assert result.elapsed >= 2.0, "ended after %.2f s" % result.elapsed
+    assert sc.windows() == [], sc.windows()
+
+
+def test_quoted_name_followed_directly_by_setup_opens_the_setup_dialog(sc):
+    sc.install()
+    before = sc.reg_dump(*WATCHED_KEYS)
+    run = sc.start_command('"%s"/setup' % EXE, cwd=FOLDER)
+    dialog = sc.wait_window("Ondavo Setup", cls="#32770")
+    sc.key(dialog, "esc")
+    expect_equal(0, run.wait(20).exit_code, "exit code after cancel")
+    expect_text(before, sc.reg_dump(*WATCHED_KEYS), "registry after cancel")
 
 
 def test_switches_that_run_nothing(sc):
@@ -122,3 +142,25 @@ def test_language_library_gives_caption_and_dialog(sc):
     sc.screenshot("setupdlg-library")
     sc.close(dialog)
     expect_equal(0, run.wait(20).exit_code, "exit code of /setup")
+
+
+def test_library_without_the_setup_dialog_changes_nothing(sc):
+    # The set-up cannot show its dialog: no completion dialog follows, no
+    # folder opens, nothing is stored or applied, and the run ends with 0.
+    sc.install(files={"odalng.dll": sc.bin("nosetup/odalng.dll"),
+                      "Ondavo.exe": sc.bin("Ondavo.exe")})
+    places = link_places(sc)
+
+    def state():
+        return (sc.reg_dump(*WATCHED_KEYS), sc.listing(FOLDER),
+                {place: sc.exists(path) for place, path in places.items()})
+
+    before = state()
+    for tail in ("/setup", "/setup /s"):
+        result = sc.run(tail, timeout=30)
+        expect_equal(0, result.exit_code, "exit code of %r" % tail)
+        expect_equal([], sc.windows(), "windows after %r" % tail)
+    sc.wait_idle()
+    after = state()
+    expect_text(before[0], after[0], "registry")
+    expect_equal(before[1:], after[1:], "installation folder and links")
