@@ -1,4 +1,7 @@
-"""The second half of scripts/try: the demo run and its report."""
+"""The second half of scripts/try: the demo run and its report.
+
+ODA_WIN32_BUILD names the Windows build (default: ODA_BUILD/win32) and
+ODA_TRY_NAME the scenario folder of the prefix (default: try)."""
 import difflib
 import os
 import subprocess
@@ -7,7 +10,9 @@ import time
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
-BUILD = (REPO / os.environ.get("ODA_BUILD", "build") / "win32").resolve()
+# The Windows build of scripts/build, unless a test names one.
+BUILD = Path(os.environ.get("ODA_WIN32_BUILD")
+             or REPO / os.environ.get("ODA_BUILD", "build") / "win32").resolve()
 os.environ["ODA_WIN32_BUILD"] = str(BUILD)
 os.environ.setdefault("ODA_E2E_WORK", str(BUILD / "e2e"))
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
@@ -56,7 +61,8 @@ def report(sc, before, after):
 
 def main():
     interactive = bool(os.environ.get("DISPLAY"))
-    sc = harness.Scenario("try", display=os.environ.get("DISPLAY"), keep=True)
+    sc = harness.Scenario(os.environ.get("ODA_TRY_NAME", "try"), display=os.environ.get("DISPLAY"),
+                          keep=True)
     with sc:
         sc.install(FOLDER, demo_files())
         if interactive:

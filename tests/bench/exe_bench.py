@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Prints the size of uninstall.exe and the median wall time of
-"uninstall.exe /x" (start-up and shut-down, no run mode) against an empty
-Win32 program, both started by `wine` in the same prefix, as a ratio.
+"""Prints the size of uninstall.exe against its 64 KiB limit, and the median
+wall time of "uninstall.exe /x" (start-up and shut-down, no run mode) against
+an empty Win32 program, both started by `wine` in the same prefix, as a ratio.
 
   tests/bench/exe_bench.py [--runs N] [--build DIR]
 
@@ -33,7 +33,9 @@ def main():
 
     exe = harness.Scenario.bin("uninstall.exe")
     size = exe.stat().st_size
-    print("uninstall.exe: %d bytes (%.1f KiB)" % (size, size / 1024))
+    limit = 65536
+    print("uninstall.exe: %d bytes (%.1f KiB), %d bytes under the limit of %d"
+          % (size, size / 1024, limit - size, limit))
 
     with harness.Scenario("bench") as sc:
         folder = sc.install(files={"empty.exe": sc.bin("empty.exe")})
