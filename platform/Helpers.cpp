@@ -62,14 +62,16 @@ char* TrimTrailingSpace(char* text) {
   return text;
 }
 
+const char* NextNameChar(const char* p) {
+  return LeadByteTable.Flags[(uint8_t)*p] && (uint8_t)p[1] >= 0x40 ? p + 2 : p + 1;
+}
+
 bool IsPlainFileName(const char* name) {
   bool onlyDotsAndBlanks = true;
-  for (const char* p = name; *p; ++p) {
+  for (const char* p = name; *p; p = NextNameChar(p)) {
     uint8_t c = (uint8_t)*p;
-    // A double-byte character may end in a backslash or "|"; a second byte below
-    // 0x40 is no trail byte in any code page, so it is judged on its own.
-    if (LeadByteTable.Flags[c] && (uint8_t)p[1] >= 0x40) {
-      ++p;
+    // A double-byte character may end in a backslash or "|".
+    if (NextNameChar(p) == p + 2) {
       onlyDotsAndBlanks = false;
       continue;
     }

@@ -70,7 +70,7 @@ bool IsContainedEntry(const char* entry) {
       component = p + 1;
     }
     // A trail byte can look like a backslash; step over whole characters.
-    p = StepChar(p);
+    p = NextNameChar(p);
   }
   return !IsParentComponent(component, p);
 }

@@ -40,7 +40,9 @@ bool Climbs(const char* entry) {
     }
     if (c == ':') return true;
     component += (char)c;
-    if (IsLead(c) && p[1]) component += *++p;
+    // A lead byte joins only a byte that can trail it; any other byte, a
+    // separator or a dot, may stand on its own for the system.
+    if (IsLead(c) && (uint8_t)p[1] >= 0x40) component += *++p;
   }
 }
 

@@ -76,6 +76,9 @@ TEST_F(ListFileTest, DoubleByteCharactersAreNotTakenForSeparators) {
   EXPECT_FALSE(IsContainedEntry("\x95\\\\..\\a"));
   EXPECT_FALSE(IsContainedEntry("\x95\\\\.."));
   EXPECT_TRUE(IsContainedEntry("a\x95"));  // a lead byte at the end stands alone
+  // A byte below 0x40 trails no lead byte: these separators and dots count.
+  EXPECT_FALSE(IsContainedEntry("\x95/..\\x"));
+  EXPECT_FALSE(IsContainedEntry("\x95:x"));
 }
 
 TEST_F(ListFileTest, ItemPathIsFolderAndEntryOrNothing) {
