@@ -17,6 +17,11 @@ const char* NextChar(const LeadBytes* table, const char* p);
 // One character further in the ANSI code page, never past the terminator: a
 // lead byte that is the last byte of the string counts as a character of its own.
 const char* StepChar(const char* p);
+// One character further in a name or path taken from outside: a lead byte
+// takes the next byte with it only when that byte can be a trail byte (0x40
+// and above in every double-byte code page), so that a stray lead byte hides
+// no separator, colon or dot. Never past the terminator.
+const char* NextNameChar(const char* p);
 bool IsPathSeparator(uint8_t c);
 bool IsDriveColon(uint8_t c);
 
@@ -26,11 +31,6 @@ char* LastChar(char* s);
 const char* LastChar(const char* s);
 void AddSlash(char* path);
 char* TrimTrailingSpace(char* text);
-// One character further in a name or path taken from outside: a lead byte
-// takes the next byte with it only when that byte can be a trail byte (0x40
-// and above in every double-byte code page), so that a stray lead byte hides
-// no separator, colon or dot. Never past the terminator.
-const char* NextNameChar(const char* p);
 // Whether a name taken from outside can stand as a file name inside a folder:
 // not empty, not only dots and blanks, and without a separator, a colon, a
 // wildcard, a quote, "<", ">", "|" or a control character.

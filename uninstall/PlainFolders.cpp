@@ -20,7 +20,7 @@ bool ReachedThroughPlainFolders(const char* itemPath, size_t folderLength,
                                 PlainFolderMemory* memory) {
   char folder[sizeof(memory->Path)];
   size_t deepest = 0;
-  for (const char* p = itemPath + folderLength; *p; p = StepChar(p)) {
+  for (const char* p = itemPath + folderLength; *p; p = NextNameChar(p)) {
     if (!IsPathSeparator((uint8_t)*p)) continue;
     size_t length = (size_t)(p - itemPath);
     if (length >= sizeof(folder)) return false;

@@ -62,6 +62,15 @@ TEST_F(PlainFoldersTest, ATrailByteThatLooksLikeABackslashIsNoSeparator) {
   EXPECT_EQ(std::vector<std::string>({Base + "\x81\x5cx"}), mem::AttributeReads());
 }
 
+TEST_F(PlainFoldersTest, ASlashAfterALeadByteIsStillASeparator) {
+  // No code page has "/" as a trail byte, so the system may read "j\x81" as
+  // a folder of its own: a junction.
+  mem::SetCodePage(2, {0x81});
+  InitLeadByteTable(&LeadByteTable);
+  mem::AddJunction(Base + "j\x81", "C:\\Outside");
+  EXPECT_FALSE(Reached("j\x81/inner\\a.txt"));
+}
+
 TEST_F(PlainFoldersTest, FoldersFoundPlainAreNotAskedAgain) {
   ASSERT_TRUE(Reached("sub\\deeper\\a.txt"));
   EXPECT_EQ(Base + "sub\\deeper", memory.Path);
