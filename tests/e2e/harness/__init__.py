@@ -483,10 +483,14 @@ class Scenario:
         raise HarnessError(message)
 
     def kill(self):
-        """Ends every process of the prefix (wineserver -k)."""
+        """Ends every process of the prefix (wineserver -k) and waits until
+        its server is gone: a command started while it is still going down
+        may fail at once."""
         if not self.prefix.exists():
             return
         subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=60)
+        subprocess.run(["wineserver", "-w"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
 
     def pids_of(self, program):
         """Unix ids of this prefix's processes running a program whose path
