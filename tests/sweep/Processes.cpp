@@ -2,7 +2,6 @@
 
 #include <string.h>
 
-#include "app/Globals.h"
 #include "app/RunMode.h"
 #include "localisation/ExtResource.h"
 #include "localisation/LanguageResources.h"
@@ -11,6 +10,7 @@
 #include "setup/Associations.h"
 #include "setup/DoneDialog.h"
 #include "setup/SetupDialog.h"
+#include "setup/SetupRun.h"
 #include "uninstall/Uninstall.h"
 
 namespace sweep {
