@@ -1,5 +1,7 @@
 #include "localisation/DialogHelp.h"
 
+#include "localisation/HelpFile.h"
+
 namespace {
 
 bool WantsHelp(unsigned message, uintptr_t wParam, intptr_t lParam, int helpTopic,
@@ -22,5 +24,5 @@ bool WantsHelp(unsigned message, uintptr_t wParam, intptr_t lParam, int helpTopi
 void DialogHelp(SysWindow window, unsigned message, uintptr_t wParam, intptr_t lParam,
                 int helpTopic, bool propertyPage) {
   if (WantsHelp(message, wParam, lParam, helpTopic, propertyPage))
-    SysWinHelp(window, "ondavo.hlp", SysHelpContext, (uintptr_t)helpTopic);
+    OpenHelpFile(window, SysHelpContext, (uintptr_t)helpTopic);
 }

@@ -153,16 +153,21 @@ def test_help_is_the_file_beside_the_program(sc):
     sc.write(r"C:\elsewhere\ondavo.hlp", b"not the product's help")
     run = sc.start("/setup", cwd=r"C:\elsewhere")
     setup = sc.wait_window("Ondavo Setup", cls="#32770")
+    # when: F1 in the setup dialog, then "Read help" in the completion dialog
+    # then: the viewer looks for the file beside the program each time (Wine's
+    # viewer asks, as no real help file is installed here)
+    question = "Cannot find '%s\\ondavo.hlp'. Do you want to find this file yourself?" % FOLDER
+    sc.key(setup, "f1")
+    box = sc.wait_window("ERROR")
+    expect_text(question, sc.message_box_text(box), "the help viewer's question after F1")
+    sc.click(box, 7)
+    sc.wait_gone(box)
     sc.click(setup, 1)
     sc.wait_gone(setup)
     done = sc.wait_window("Ondavo Setup", cls="#32770")
-    # when: "Read help"
     sc.click(done, 5103)
-    # then: the viewer looks for the file beside the program (Wine's viewer
-    # asks, as the product ships no real help file here)
     box = sc.wait_window("ERROR")
-    expect_text("Cannot find '%s\\ondavo.hlp'. Do you want to find this file yourself?" % FOLDER,
-                sc.message_box_text(box), "the help viewer's question")
+    expect_text(question, sc.message_box_text(box), "the help viewer's question after Read help")
     sc.click(box, 7)
     sc.click(done, 1)
     expect_equal(0, run.wait(20).exit_code, "exit code")
