@@ -33,6 +33,11 @@ struct PriorState {
   bool NullFile;            // a ShellNew key with an empty "NullFile"
 };
 
+// Names the state in the test's listing instead of dumping its bytes.
+void PrintTo(const PriorState& state, std::ostream* out) {
+  *out << state.Name;
+}
+
 const PriorState PriorStates[] = {
     {".zip of another program", false, ".zip", "OtherZip", "application/x-zip-compressed", true},
     {".arj absent", false, ".arj", nullptr, nullptr, false},
