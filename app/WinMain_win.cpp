@@ -1,6 +1,5 @@
 // The entry function: start-up, one run mode, shut-down.
 #include <windows.h>
-#include <ole2.h>
 #include <shellapi.h>
 
 #include "app/CommandTail.h"
@@ -9,12 +8,28 @@
 #include "localisation/ExtResource.h"
 #include "localisation/LanguageResources.h"
 #include "platform/Helpers.h"
+#include "platform/win32/Ole_win.h"
 #include "setup/SetupDialog_win.h"
 #include "setup/SetupRun.h"
 
 namespace {
 
+HMODULE RichEdit = nullptr;
+
+// What the set-up's dialogs need, in this order: OLE, since the description
+// box registers for drag and drop as it is made; the rich-edit class of that
+// box, by its full path (the program's own folder may hold a planted one);
+// the icon and the font.
+void PrepareDialogs() {
+  NeedOle();
+  char richEditPath[MAX_PATH + 16];
+  if (SystemFolderFile(richEditPath, sizeof(richEditPath), "riched32.dll"))
+    RichEdit = LoadLibraryA(richEditPath);
+  LoadDialogHandles();
+}
+
 void RunSetupDialogs() {
+  PrepareDialogs();
   INT_PTR result = DialogBoxParamA((HINSTANCE)ResourceInstance, "SETUPDLG", nullptr,
                                    SetupDialogProc, 0);
   // Only a confirmed set-up goes on; a dialog that could not be created (-1)
@@ -42,13 +57,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   RestrictLibrarySearch();
   LanguageLibrary.Load((SysModule)instance, nullptr);
   Language.Load("uninstall.lng");
-  OleInitialize(nullptr);
-  // By its full path: the program's own folder may hold a planted one.
-  char richEditPath[MAX_PATH + 16];
-  HMODULE richEdit = SystemFolderFile(richEditPath, sizeof(richEditPath), "riched32.dll")
-                         ? LoadLibraryA(richEditPath)
-                         : nullptr;
-  LoadDialogHandles();
+  // Everything else is set up where a run first needs it.
 
   // The whole command line, not a runtime's idea of the tail: a quoted name
   // may be followed by a switch without a blank.
@@ -80,8 +89,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       break;
   }
 
-  if (richEdit) FreeLibrary(richEdit);
-  OleUninitialize();
+  // Only what the run set up is undone.
+  if (RichEdit) FreeLibrary(RichEdit);
+  EndOle();
   FreeDialogHandles();
   return (int)exitCode;
 }

@@ -23,7 +23,7 @@ void LoadDialogHandles() {
 }
 
 void FreeDialogHandles() {
-  DeleteObject(BoldFont);
+  if (BoldFont) DeleteObject(BoldFont);
   BoldFont = nullptr;
 }
 

@@ -1,5 +1,5 @@
 // The dialog procedures of the set-up run, and the handles they share, which
-// the entry function loads at start-up.
+// the entry function loads before the first dialog.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +10,7 @@ extern HFONT BoldFont;  // closing line of the completion dialog
 // The icon from ResourceInstance and the bold font; anything that shows the
 // dialogs loads them first, as the program does.
 void LoadDialogHandles();
-void FreeDialogHandles();
+void FreeDialogHandles();  // only what LoadDialogHandles made
 
 INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ContextItemsDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -10,6 +10,7 @@
 #include "platform/Helpers.h"
 #include "platform/System.h"
 #include "platform/win32/FindProcedure_win.h"
+#include "platform/win32/Ole_win.h"
 
 // The logic's message constants and notification header are the system's.
 static_assert(SysWmNotify == WM_NOTIFY && SysWmHelp == WM_HELP && SysWmCommand == WM_COMMAND,
@@ -356,7 +357,10 @@ void SysCloseProcess(SysProcess process) {
 }
 
 // ---- Shell ------------------------------------------------------------------
+// Each starts OLE first: links are OLE objects, and the shell may hand the
+// others to extensions that are.
 bool SysGetSpecialFolderPath(int csidl, char* buffer) {
+  NeedOle();
   IMalloc* allocator = nullptr;
   if (SHGetMalloc(&allocator) != NOERROR) allocator = nullptr;
   LPITEMIDLIST list = nullptr;
@@ -370,6 +374,7 @@ bool SysGetSpecialFolderPath(int csidl, char* buffer) {
 }
 
 int SysShFileDelete(const char* from, uint32_t flags) {
+  NeedOle();
   SHFILEOPSTRUCTA op;
   ZeroMemory(&op, sizeof(op));
   op.wFunc = FO_DELETE;
@@ -379,6 +384,7 @@ int SysShFileDelete(const char* from, uint32_t flags) {
 }
 
 bool SysCreateShellLink(const char* target, const char* linkPath, const char* description) {
+  NeedOle();
   IShellLinkA* link = nullptr;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                               (void**)&link)))
@@ -398,11 +404,13 @@ bool SysCreateShellLink(const char* target, const char* linkPath, const char* de
 }
 
 void SysShChangeNotify(uint32_t event, uint32_t flags) {
+  NeedOle();
   SHChangeNotify((LONG)event, flags, nullptr, nullptr);
 }
 
 void SysShellExecute(const char* verb, const char* file, const char* parameters,
                      const char* folder, int show) {
+  NeedOle();
   ShellExecuteA(nullptr, verb, file, parameters, folder, show);
 }
 

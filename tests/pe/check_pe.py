@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Checks a Windows executable's header, import table and manifest: PE32 for
 i386, the graphical subsystem, at most 64 KiB, relocatable (DYNAMIC_BASE with
-its relocations) and NX_COMPAT, imports only from libraries that the system
-always takes from its own folder (the program runs elevated, and a library
-looked for beside it could be a planted one; a runtime DLL such as the C++
-or GCC support library would also be missing on the machines the program is
-copied to), from kernel32 only calls that the 9x family's kernel32 has (the
-loader refuses a program that imports any other), and a manifest that asks
-for administrator rights in the form that systems without user account
-control read too."""
+its relocations) and NX_COMPAT, only kernel32 and the C runtime bound at
+start, imports only from libraries that the system always takes from its own
+folder (the program runs elevated, and a library looked for beside it could
+be a planted one; a runtime DLL such as the C++ or GCC support library would
+also be missing on the machines the program is copied to), from kernel32
+only calls that the 9x family's kernel32 has (the loader refuses a program
+that imports any other), and a manifest that asks for administrator rights
+in the form that systems without user account control read too."""
 import struct
 import sys
 
@@ -22,6 +22,10 @@ KNOWN_DLLS = {
     "kernel32.dll", "ntdll.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
     "ole32.dll", "oleaut32.dll", "comdlg32.dll", "rpcrt4.dll", "msvcrt.dll",
 }
+# What the program binds at start: any other library is bound at its first
+# call (cmake/DelayImports.cmake), so that a run without windows, registry or
+# shell starts as fast as an empty program.
+START_IMPORTS = {"kernel32.dll", "msvcrt.dll"}
 # The manifest's request, in the trustInfo namespace that XP reads.
 ELEVATION = (b'xmlns:ms_asmv2="urn:schemas-microsoft-com:asm.v2"',
              b'<ms_asmv2:requestedExecutionLevel level="requireAdministrator" uiAccess="false"/>')
@@ -133,6 +137,10 @@ def faults_of(data):
     if foreign:
         faults.append("imports from libraries that may be looked for beside the program "
                       "(load them by their full system path instead): " + ", ".join(foreign))
+    bound = [n for n in pe.imports if n.lower() not in START_IMPORTS]
+    if bound:
+        faults.append("libraries bound at start (link their delay-import libraries "
+                      "instead): " + ", ".join(bound))
     for text in ELEVATION:
         if text not in data:
             faults.append("manifest without " + text.decode("ascii"))

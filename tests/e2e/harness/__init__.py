@@ -570,6 +570,35 @@ class Scenario:
                              cwd=self._unix_cwd(cwd))
         return self._result(done.returncode, done.stdout, time.monotonic() - started, command_line)
 
+    def libraries_loaded(self, tail="", exe=None):
+        """Runs `wine EXE TAIL` in the exe's folder with Wine's loader tracing
+        on; returns (exit code, the file names, in lower case, of every library
+        that the program's main thread loaded, the program included)."""
+        exe = exe or self.exe
+        folder = PureWindowsPath(exe).parent
+        saved = self.env
+        self.env = dict(saved, WINEDEBUG="+loaddll")
+        try:
+            done = self._command(["wine", PureWindowsPath(exe).name, *tail.split()], 60, False,
+                                 cwd=str(self.unix(str(folder))))
+        finally:
+            self.env = saved
+        # "0118:trace:loaddll:build_module Loaded L"C:\\...\\kernel32.dll" at ...":
+        # the program's thread is the one that loaded the program.
+        name = PureWindowsPath(exe).name.lower()
+        thread, loaded = None, set()
+        for line in done.stderr.decode("utf-8", "replace").splitlines():
+            if ":loaddll:" not in line or ' Loaded L"' not in line:
+                continue
+            library = line.split(' Loaded L"', 1)[1].split('"', 1)[0].split("\\")[-1].lower()
+            if thread is None and library == name:
+                thread = line.split(":", 1)[0]
+            if thread is not None and line.split(":", 1)[0] == thread:
+                loaded.add(library)
+        if thread is None:
+            raise HarnessError("%s %s: the loader never reported the program" % (exe, tail))
+        return done.returncode, loaded
+
     def start(self, tail="", cwd=None, exe=None):
         """Starts the executable in the background; returns a Process."""
         return self.start_command(self.command_line(tail, exe), cwd or self._default_cwd(exe))

@@ -52,6 +52,26 @@ def test_switches_that_run_nothing(sc):
     expect_equal(before[1], after[1], "installation folder")
 
 
+def test_runs_without_a_window_load_only_what_an_empty_program_loads(sc):
+    # The window, registry, shell and OLE libraries, OLE itself and the
+    # rich-edit library come when a run first needs them: the script's pause,
+    # a switch that runs nothing and a quiet removal without its list need
+    # none of them. A set-up run has them all.
+    sc.install(files={"empty.exe": sc.bin("empty.exe")})
+    code, empty = sc.libraries_loaded(exe=FOLDER + r"\empty.exe")
+    expect_equal(0, code, "exit code of the empty program")
+    for tail, expected in (("/x", 0), ("/wait", 0), ("/uninstall /s", 1)):
+        code, loaded = sc.libraries_loaded(tail)
+        expect_equal(expected, code, "exit code of %r" % tail)
+        expect_equal(sorted(empty - {"empty.exe"}), sorted(loaded - {"uninstall.exe"}),
+                     "libraries of %r" % tail)
+    code, loaded = sc.libraries_loaded("/setup /s")
+    expect_equal(0, code, "exit code of the silent set-up")
+    for library in ("user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll", "ole32.dll",
+                    "riched32.dll"):
+        assert library in loaded, "the set-up ran without %s: %s" % (library, sorted(loaded))
+
+
 def warning_text(exe):
     return "Uninstall completed\nYou should delete %s manually" % exe
 
