@@ -1,16 +1,28 @@
 #!/usr/bin/env python3
 """Prints the size of uninstall.exe against its 64 KiB limit, and the median
-wall time of "uninstall.exe /x" (start-up and shut-down, no run mode) against
-an empty Win32 program, both started by `wine` in the same prefix, as a ratio.
+wall time of its short runs against an empty Win32 program, all started by
+`wine` in the same prefix with a server that stays up, as ratios:
 
-  tests/bench/exe_bench.py [--runs N] [--build DIR]
+  /x               start-up and shut-down, no run mode
+  /wait            its own cost: its time less the 2000 ms pause, against
+                   the empty program, and against pause.exe, an empty program
+                   that sleeps 2000 ms (Wine's pause itself runs over by some
+                   milliseconds), both less the pause
+  /uninstall /s    the removal's start: a quiet removal without its list,
+                   which ends with exit code 1 having changed nothing
+  /setup /s        the silent set-up, with stored choices of every archive
+                   type, shell integration and the desktop and Start-menu
+                   links (no program group, whose folder window would stay
+                   open after each run)
 
-DIR is the Windows build (default build/win32). Not a test: it prints figures.
+  tests/bench/exe_bench.py [--runs N] [--build DIR] [--exe PATH]
+
+DIR is the Windows build (default build/win32); PATH another uninstall.exe
+to measure, such as an older build's. Not a test: it prints figures.
 """
 import argparse
 import json
 import os
-import shutil
 import statistics
 import subprocess
 import sys
@@ -19,53 +31,81 @@ import time
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
+PAUSE = 2.0  # seconds of "/wait"
+
+
+def medians(sc, cwd, commands, runs, warmup):
+    """{name: median seconds} of each "wine ..." command line, through
+    hyperfine when it is installed; a failing exit code is expected of some."""
+    if not subprocess.run(["which", "hyperfine"], capture_output=True).returncode:
+        with tempfile.NamedTemporaryFile(suffix=".json") as report:
+            subprocess.run(["hyperfine", "--style", "none", "-N", "-i", "--warmup", str(warmup),
+                            "--runs", str(runs), "--export-json", report.name,
+                            *commands.values()],
+                           env=sc.env, cwd=cwd, check=True, stdout=subprocess.DEVNULL)
+            results = json.load(open(report.name))["results"]
+        return {name: result["median"] for name, result in zip(commands, results)}
+    times = {name: [] for name in commands}
+    for i in range(warmup + runs):
+        for name, command in commands.items():
+            started = time.perf_counter()
+            subprocess.run(command.split(), env=sc.env, cwd=cwd)
+            if i >= warmup:
+                times[name].append(time.perf_counter() - started)
+    return {name: statistics.median(t) for name, t in times.items()}
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--build", default=str(REPO / "build" / "win32"))
+    parser.add_argument("--exe", help="the uninstall.exe to measure (default: the build's)")
     args = parser.parse_args()
     os.environ["ODA_WIN32_BUILD"] = str(Path(args.build).resolve())
     os.environ.setdefault("ODA_E2E_WORK", str(Path(args.build).resolve() / "e2e"))
     sys.path.insert(0, str(REPO / "tests" / "e2e"))
     import harness
 
-    exe = harness.Scenario.bin("uninstall.exe")
+    exe = Path(args.exe) if args.exe else harness.Scenario.bin("uninstall.exe")
     size = exe.stat().st_size
     limit = 65536
-    print("uninstall.exe: %d bytes (%.1f KiB), %d bytes under the limit of %d"
-          % (size, size / 1024, limit - size, limit))
+    print("%s: %d bytes (%.1f KiB), %d bytes under the limit of %d"
+          % (exe, size, size / 1024, limit - size, limit))
 
     with harness.Scenario("bench") as sc:
-        folder = sc.install(files={"empty.exe": sc.bin("empty.exe")})
-        cwd = str(sc.unix(folder))
         # A server that stays up between the runs, as it does while a user works.
         subprocess.run(["wineserver", "-p"], env=sc.env, check=True)
-        commands = {"uninstall.exe /x": "wine uninstall.exe /x", "empty.exe": "wine empty.exe"}
-        medians = {}
-        if shutil.which("hyperfine"):
-            with tempfile.NamedTemporaryFile(suffix=".json") as report:
-                subprocess.run(["hyperfine", "--style", "none", "-N", "--warmup", "5",
-                                "--runs", str(args.runs), "--export-json", report.name,
-                                *commands.values()],
-                               env=sc.env, cwd=cwd, check=True, stdout=subprocess.DEVNULL)
-                results = json.load(open(report.name))["results"]
-            for name, result in zip(commands, results):
-                medians[name] = result["median"]
-        else:
-            for name, command in commands.items():
-                times = []
-                for i in range(args.runs + 3):
-                    started = time.perf_counter()
-                    subprocess.run(command.split(), env=sc.env, cwd=cwd, check=True)
-                    if i >= 3:
-                        times.append(time.perf_counter() - started)
-                medians[name] = statistics.median(times)
-    print("median wall time of %d runs under Wine, same prefix:" % args.runs)
-    for name, median in medians.items():
-        print("  %-18s %8.1f ms" % (name, median * 1000))
-    print("  ratio              %8.2f" % (medians["uninstall.exe /x"] / medians["empty.exe"]))
+        folder = sc.install(files={"empty.exe": sc.bin("empty.exe"),
+                                   "pause.exe": sc.bin("pause.exe"), "uninstall.exe": exe,
+                                   "Ondavo.exe": sc.bin("Ondavo.exe")})
+        sc.reg_import(r'''
+[HKEY_CURRENT_USER\Software\Ondavo\Setup\Links]
+"Desktop"=dword:00000001
+"StartMenu"=dword:00000001
+"Programs"=dword:00000000
+''')
+        cwd = str(sc.unix(folder))
+        short = medians(sc, cwd, {
+            "empty.exe": "wine empty.exe",
+            "/x": "wine uninstall.exe /x",
+            "/uninstall /s": "wine uninstall.exe /uninstall /s",
+            "/setup /s": "wine uninstall.exe /setup /s",
+        }, args.runs, 5)
+        waits = max(5, args.runs // 3)
+        paused = medians(sc, cwd, {"empty.exe": "wine empty.exe", "pause.exe": "wine pause.exe",
+                                   "/wait": "wine uninstall.exe /wait"}, waits, 1)
+
+    print("median wall time under Wine, same prefix (load %s):"
+          % os.getloadavg()[0].__format__(".2f"))
+    rows = [(name, short[name], short["empty.exe"], args.runs) for name in short]
+    rows.append(("/wait less 2000 ms", paused["/wait"] - PAUSE, paused["empty.exe"], waits))
+    for name, median, empty, runs in rows:
+        print("  %-22s %8.1f ms  %5.2f x empty  (%d runs)" % (name, median * 1000,
+                                                              median / empty, runs))
+    pause = paused["pause.exe"] - PAUSE
+    print("  %-22s %8.1f ms  %5.2f x empty; /wait's own cost %.2f x this"
+          % ("pause.exe less 2000 ms", pause * 1000, pause / paused["empty.exe"],
+             (paused["/wait"] - PAUSE) / pause))
 
 
 if __name__ == "__main__":
