@@ -11,6 +11,7 @@
 #include "setup/SetupOptions.h"
 #include "setup/ShellExtension.h"
 #include "setup/Shortcuts.h"
+#include "uninstall/EntryStates.h"
 #include "uninstall/ListFile.h"
 #include "uninstall/PlainFolders.h"
 #include "uninstall/Uninstall.h"
@@ -28,10 +29,58 @@ void DeleteHelpIndexFiles() {
   }
 }
 
-// One attempt at every listed item; returns how many were removed. *entries:
-// how many entries the list holds.
-int DeletionPass(SysStream list, const char* folder, int* entries) {
-  int removed = 0;
+// A file's attributes that cannot stop its deletion on any system: archive
+// and normal.
+const uint32_t PlainFileAttributes = 0x20 | 0x80;
+
+// One attempt at an item that no earlier pass settled (EntryUnknown); *removed
+// is set when it went. Returns what a later pass needs to know of it.
+EntryState FirstAttempt(const char* item, PlainFolderMemory* plain, bool* removed) {
+  uint32_t attributes = SysGetFileAttributes(item);
+  if (attributes == SysInvalidFileAttributes) {
+    // Missing, or not to be read: cleared and deleted all the same. Only an
+    // item that no call can reach counts as absent.
+    bool cleared = SysSetFileAttributes(item, 0);
+    *removed = SysDeleteFile(item);
+    return *removed || !cleared ? EntryDone : EntryUnknown;
+  }
+  if (attributes & SysFileAttributeReparsePoint) {
+    // A link's attributes are its target's: the link goes as it is.
+    *removed = attributes & SysFileAttributeDirectory ? SysRemoveDirectory(item)
+                                                      : SysDeleteFile(item);
+    return *removed ? EntryDone : EntryUnknown;
+  }
+  if (attributes & SysFileAttributeDirectory) {
+    // Its own read shows it plain: the entries below it need no read of it.
+    // A clear leaves a folder's own bit, so one without others needs none.
+    RememberPlainFolder(item, plain);
+    bool cleared = attributes == SysFileAttributeDirectory || SysSetFileAttributes(item, 0);
+    *removed = SysRemoveDirectory(item);
+    return *removed ? EntryDone : cleared ? EntryFolder : EntryUnknown;
+  }
+  if (attributes & ~PlainFileAttributes) {
+    // A read-only file could not be deleted otherwise.
+    bool cleared = SysSetFileAttributes(item, 0);
+    *removed = SysDeleteFile(item);
+    return *removed ? EntryDone : cleared ? EntryFile : EntryUnknown;
+  }
+  // Nothing stops the deletion, and a clear would be lost with the file: it
+  // is made only when the file stays, which then stays as cleared.
+  *removed = SysDeleteFile(item);
+  if (*removed) return EntryDone;
+  return SysSetFileAttributes(item, 0) ? EntryFile : EntryUnknown;
+}
+
+struct PassOutcome {
+  int Removed;  // items that went
+  int Pending;  // entries that a later pass would still work on
+};
+
+// One attempt at every listed item that may still go. *entries: how many
+// entries the list holds.
+PassOutcome DeletionPass(SysStream list, const char* folder, EntryStates* states,
+                         int* entries) {
+  PassOutcome outcome = {0, 0};
   *entries = 0;
   char line[ListLineSize];
   char item[1024];
@@ -39,23 +88,41 @@ int DeletionPass(SysStream list, const char* folder, int* entries) {
   plain.Path[0] = 0;
   size_t folderLength = strlen(folder);
   while (ReadListEntry(list, line)) {
-    ++*entries;
-    if (!FormItemPath(item, sizeof(item), folder, line)) continue;
-    // A link among the folders on the way would lead outside the folder.
-    if (!ReachedThroughPlainFolders(item, folderLength, &plain)) continue;
-    uint32_t attributes = SysGetFileAttributes(item);
-    // A read-only item could not be deleted otherwise. A link's attributes
-    // are its target's: the link goes as it is.
-    if (attributes == SysInvalidFileAttributes || !(attributes & SysFileAttributeReparsePoint))
-      SysSetFileAttributes(item, 0);
-    bool done;
-    if (attributes != SysInvalidFileAttributes && (attributes & SysFileAttributeDirectory))
-      done = SysRemoveDirectory(item);
-    else
-      done = SysDeleteFile(item);
-    if (done) ++removed;
+    uint32_t index = (uint32_t)(*entries)++;
+    EntryState known = states->Get(index);
+    if (known == EntryDone) continue;
+    EntryState now = EntryDone;
+    bool removed = false;
+    // A link among the folders on the way would lead outside the folder; a
+    // folder or file learnt earlier still goes through that check.
+    if (FormItemPath(item, sizeof(item), folder, line) &&
+        ReachedThroughPlainFolders(item, folderLength, &plain)) {
+      if (known == EntryFolder)
+        now = (removed = SysRemoveDirectory(item)) ? EntryDone : EntryFolder;
+      else if (known == EntryFile)
+        now = (removed = SysDeleteFile(item)) ? EntryDone : EntryFile;
+      else
+        now = FirstAttempt(item, &plain, &removed);
+    }
+    if (removed) ++outcome.Removed;
+    if (now != known) now = states->Set(index, now);
+    if (now != EntryDone) ++outcome.Pending;
   }
-  return removed;
+  return outcome;
+}
+
+// The deletion passes over the list, from its start.
+void DeleteListedItems(SysStream list, const char* folder) {
+  // A folder goes only once it is empty, so passes repeat while any item
+  // went and any entry is left to try. Each item goes once, so more passes
+  // than entries + 1 mean that something keeps re-creating one.
+  EntryStates states;
+  int entries = 0;
+  for (int pass = 0;; ++pass) {
+    PassOutcome outcome = DeletionPass(list, folder, &states, &entries);
+    if (outcome.Removed == 0 || outcome.Pending == 0 || pass >= entries) break;
+    SysStreamRewind(list);
+  }
 }
 
 }  // namespace
@@ -118,12 +185,7 @@ RemovalOutcome RunUninstall(bool quiet) {
   LanguageLibrary.Free();
   DeleteHelpIndexFiles();
 
-  // A folder goes only once it is empty, so passes repeat while any item went.
-  // Each item goes once, so more passes than entries + 1 mean that something
-  // keeps re-creating one.
-  int entries = 0;
-  for (int pass = 0; DeletionPass(list, folder, &entries) != 0 && pass < entries; ++pass)
-    SysStreamRewind(list);
+  DeleteListedItems(list, folder);
   SysStreamClose(list);
   // The list goes only with the script ready: a run stopped before then is
   // repeated in full when started again.

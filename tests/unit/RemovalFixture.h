@@ -35,12 +35,10 @@ class RemovalTest : public MachineFixture {
 
   static void List(const std::string& bytes) { mem::AddFile(In("Uninstall.lst"), bytes); }
 
-  // How many passes tried the item: each try clears its attributes first.
+  // How many passes tried the item: each try ends in one deletion.
   static int Tries(const std::string& path) {
-    int n = 0;
-    for (const std::string& call : mem::CallsOf("SetFileAttributes"))
-      if (call == "SetFileAttributes " + path + "|0x0") ++n;
-    return n;
+    return (int)(mem::CallsOf("DeleteFile " + path).size() +
+                 mem::CallsOf("RemoveDirectory " + path).size());
   }
 
   // Everything a removal could change: the registry and every file.

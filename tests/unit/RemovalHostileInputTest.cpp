@@ -120,17 +120,28 @@ TEST_F(HostileRemovalTest, WhateverHoldsTheScriptsNameGoesBeforeANewFileIsMade) 
   }
 }
 
-TEST_F(HostileRemovalTest, PassesStopAfterEntriesPlusOneWhenAnItemKeepsComingBack) {
-  mem::AddFile(In("a.txt"), "a");
-  mem::AddFile(In("b.txt"), "b");
-  mem::SetRespawning(In("a.txt"), 50);
-  List("a.txt\r\nb.txt\r\n");
+TEST_F(HostileRemovalTest, AnItemThatKeepsComingBackEndsThePassesAtEntriesPlusOneAtMost) {
+  // An item once removed is not tried again, so nothing can keep the passes
+  // going; without memory for what they learnt, the passes stop after
+  // entries + 1.
+  const struct {
+    bool Memory;
+    int Tries;
+  } cases[] = {{true, 1}, {false, 3}};
+  for (const auto& c : cases) {
+    mem::Reset();
+    mem::AddFile(In("a.txt"), "a");
+    mem::AddFile(In("b.txt"), "b");
+    mem::SetRespawning(In("a.txt"), 50);
+    List("a.txt\r\nb.txt\r\n");
+    if (!c.Memory) mem::Fail("MemRealloc");
 
-  EXPECT_EQ(0, Remove());
+    EXPECT_EQ(0, Remove());
 
-  EXPECT_EQ(3, Tries(In("a.txt")));
-  EXPECT_FALSE(mem::Exists(In("b.txt")));
-  EXPECT_EQ(1u, mem::CallsOf("CreateProcess").size()) << "the run goes on to its script";
+    EXPECT_EQ(c.Tries, Tries(In("a.txt"))) << c.Memory;
+    EXPECT_FALSE(mem::Exists(In("b.txt"))) << c.Memory;
+    EXPECT_EQ(1u, mem::CallsOf("CreateProcess").size()) << "the run goes on to its script";
+  }
 }
 
 TEST_F(HostileRemovalTest, TheScriptHoldsNamesInTheInterpretersCodePage) {

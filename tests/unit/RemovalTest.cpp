@@ -17,24 +17,58 @@ TEST_F(RemovalTest, FolderListedBeforeItsFilesGoesInTheSecondPass) {
 
   EXPECT_EQ(0, Remove());
 
-  // Pass 1: the files; pass 2: "deeper"; pass 3: "sub"; pass 4 finds nothing.
-  EXPECT_EQ(4, Tries(In("sub")));
-  EXPECT_EQ(4, Tries(In("sub\\a.txt")));
+  // Pass 1: the files; pass 2: "deeper"; pass 3: "sub". Nothing is left to
+  // try, so there is no fourth pass, and what went is not tried again.
+  EXPECT_EQ(3, Tries(In("sub")));
+  EXPECT_EQ(2, Tries(In("sub\\deeper")));
+  EXPECT_EQ(1, Tries(In("sub\\a.txt")));
+  EXPECT_EQ(1, Tries(In("readme.txt")));
   EXPECT_EQ(std::vector<std::string>({In("uninstall.exe")}), mem::ListTree(Folder));
 }
 
-TEST_F(RemovalTest, FolderBeforeItsFilesTakesTwoPassesAndAThirdFindsNothing) {
+TEST_F(RemovalTest, EachItemIsReadOnceAndClearedOnlyWhereAClearCounts) {
+  // "docs" is listed before its files; its own read also shows the folder
+  // plain for the entries below it. A plain file goes at once; one that stays
+  // is left cleared, as is any item whose attributes could stop its deletion.
   mem::AddFile(In("docs\\a.txt"), "a");
-  mem::AddFile(In("docs\\b.txt"), "b");
-  List("docs\r\ndocs\\a.txt\r\ndocs\\b.txt");
+  mem::AddFile(In("docs\\held.txt"), "h", 0x22);  // hidden
+  mem::SetInUse(In("docs\\held.txt"), true);
+  mem::AddFile(In("busy.txt"), "b");
+  mem::SetInUse(In("busy.txt"), true);
+  mem::AddFolder(In("locked"));
+  SysSetFileAttributes(In("locked").c_str(), 0x01);  // a read-only folder
+  List("docs\r\ndocs\\a.txt\r\ndocs\\held.txt\r\nbusy.txt\r\nlocked\r\nmissing.txt\r\n");
+  mem::ClearCalls();
 
   EXPECT_EQ(0, Remove());
-  EXPECT_EQ(3, Tries(In("docs")));
-  EXPECT_EQ(3, Tries(In("docs\\b.txt")));
-  EXPECT_FALSE(mem::Exists(In("docs")));
-  // A folder is removed as a folder; once gone it reads as a file.
-  EXPECT_EQ(2u, mem::CallsOf("RemoveDirectory " + In("docs")).size());
-  EXPECT_EQ(1u, mem::CallsOf("DeleteFile " + In("docs")).size());
+
+  struct Case {
+    const char* Entry;
+    int Reads, Clears, Tries;
+    bool Stays;
+  };
+  const Case cases[] = {
+      // Not empty in passes 1 and 2, as "held.txt" stays; read again in pass 2
+      // on the way to that file, since nothing learnt spares that check.
+      {"docs", 2, 0, 2, true},
+      {"docs\\a.txt", 1, 0, 1, false},
+      {"docs\\held.txt", 1, 1, 2, true},
+      {"busy.txt", 1, 1, 2, true},
+      {"locked", 1, 1, 1, false},
+      {"missing.txt", 1, 1, 1, false},  // read, clear and deletion fail: never tried again
+  };
+  for (const Case& c : cases) {
+    std::string path = In(c.Entry);
+    int reads = 0;
+    for (const std::string& read : mem::AttributeReads()) reads += read == path;
+    EXPECT_EQ(c.Reads, reads) << c.Entry;
+    EXPECT_EQ(c.Clears, (int)mem::CallsOf("SetFileAttributes " + path + "|0x0").size()) << c.Entry;
+    EXPECT_EQ(c.Tries, Tries(path)) << c.Entry;
+    EXPECT_EQ(c.Stays, mem::Exists(path)) << c.Entry;
+    if (c.Stays && !mem::IsFolder(path)) {
+      EXPECT_EQ(0x80u, SysGetFileAttributes(path.c_str())) << c.Entry << " stays cleared";
+    }
+  }
 }
 
 TEST_F(RemovalTest, OnlyMissingItemsMakeExactlyOnePass) {
@@ -56,6 +90,22 @@ TEST_F(RemovalTest, ItemsInUseAreRetriedInEveryPassAndLeft) {
   EXPECT_TRUE(mem::IsFolder(In("sub")));
   EXPECT_FALSE(mem::Exists(In("sub\\free.txt")));
   EXPECT_FALSE(mem::Exists(In("Uninstall.lst"))) << "the list goes even when items stay";
+}
+
+TEST_F(RemovalTest, WithoutMemoryForWhatThePassesLearntEveryEntryIsTriedInEveryPass) {
+  mem::AddFile(In("docs\\a.txt"), "a");
+  mem::AddFile(In("held.txt"), "h");
+  mem::SetInUse(In("held.txt"), true);
+  List("docs\r\ndocs\\a.txt\r\nheld.txt\r\n");
+  mem::Fail("MemRealloc");
+
+  EXPECT_EQ(0, Remove());
+
+  // As without any record: pass 1 the file, pass 2 the folder, pass 3 finds nothing.
+  EXPECT_EQ(std::vector<std::string>({In("held.txt"), In("uninstall.exe")}),
+            mem::ListTree(Folder));
+  EXPECT_EQ(3, Tries(In("docs\\a.txt")));
+  EXPECT_EQ(3, Tries(In("held.txt")));
 }
 
 TEST_F(RemovalTest, ALeadingBlankNamesAnotherItem) {
@@ -82,9 +132,9 @@ TEST_F(RemovalTest, EntriesThatLeaveTheFolderAreNeverTouchedNorCounted) {
   EXPECT_TRUE(mem::Exists("C:\\secret.txt"));
   EXPECT_TRUE(mem::IsFolder("C:\\Program Files\\Shared"));
   EXPECT_FALSE(mem::Exists(In("mine.txt")));
-  // Pass 1 removes mine.txt, pass 2 finds nothing: the skipped entries counted
-  // for nothing, and no call named them.
-  EXPECT_EQ(2, Tries(In("mine.txt")));
+  // Pass 1 removes mine.txt, and the skipped entries leave nothing for
+  // another pass; no call named them.
+  EXPECT_EQ(1, Tries(In("mine.txt")));
   for (const std::string& call : mem::Calls()) {
     EXPECT_EQ(std::string::npos, call.find("secret")) << call;
     EXPECT_EQ(std::string::npos, call.find("other")) << call;
@@ -124,7 +174,7 @@ TEST_F(RemovalTest, HelpIndexFilesAndTheLanguageLibraryGoBeforeThePasses) {
   EXPECT_EQ(gid + 1, CallIndex("DeleteFile ondavo.gid"));
   EXPECT_EQ(gid + 2, CallIndex("SetFileAttributes ondavo.fts|0x0"));
   EXPECT_EQ(gid + 3, CallIndex("DeleteFile ondavo.fts"));
-  EXPECT_LT(gid + 3, CallIndex("SetFileAttributes " + In("odalng.dll")));
+  EXPECT_LT(gid + 3, CallIndex("DeleteFile " + In("odalng.dll")));
 }
 
 // ---- The early stops ------------------------------------------------------------
@@ -337,7 +387,7 @@ TEST_F(RemovalTest, ExecutableInADriveRootUsesTheRoot) {
   EXPECT_EQ(0, Remove());
 
   EXPECT_EQ("SetCurrentDirectory C:\\", mem::Calls()[0]);
-  EXPECT_EQ(2u, mem::CallsOf("DeleteFile C:\\a.txt").size()) << "a second pass finds it gone";
+  EXPECT_EQ(1u, mem::CallsOf("DeleteFile C:\\a.txt").size()) << "gone, and not tried again";
   EXPECT_FALSE(mem::Exists("C:\\a.txt"));
   EXPECT_FALSE(mem::Exists("C:\\Uninstall.lst"));
   EXPECT_EQ(NtScript("C:\\uninstall.exe", "C:\\", Script), mem::FileContents(Script));
