@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Prints how long the quiet removal of a large installation takes under Wine
+against deleting an identical folder tree with `cmd /c rd /s /q` in the same
+prefix, as ratios, round after round.
+
+The installation: uninstall.exe and the usual files, and 100 folders of 100
+files each, listed in Uninstall.lst with each folder before its files, as
+installers write lists; a silent set-up (desktop and Start-menu links, no
+program group) has integrated it. Each round builds the installation and its
+copy afresh, then times:
+
+  removal          "uninstall.exe /uninstall /s" from its start to its exit:
+                   the integration undone, the listed items deleted, the
+                   self-removal script written and started
+  until gone       from the same start until the installation folder is gone:
+                   the script first waits for the removal to end, by running
+                   "uninstall.exe /wait", which pauses 2 s by design, then
+                   deletes the executable and the folder
+  gone less pause  the same less those 2 s
+  rd /s /q         "cmd /c rd /s /q" of the copy
+
+A round in which the script left the folder behind counts for the removal
+alone. Under Wine that happens now and then, to this and to earlier builds:
+the script's deletion of the executable can still be pending when its "rd"
+runs, and the script tries no further once the executable is gone.
+
+  tests/bench/removal_bench.py [--rounds N] [--build DIR] [--exe PATH]
+
+DIR is the Windows build (default build/win32); PATH another uninstall.exe
+to measure, such as an older build's. Not a test: it prints figures.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parents[2]
+FOLDERS = 100
+FILES_PER_FOLDER = 100
+USUAL_FILES = ("Ondavo.exe", "odaext.dll", "Ondavo.hlp", "license.txt", "order.txt", "Oda.txt")
+PAUSE = 2.0  # seconds of "/wait"
+INSTALLED = r"C:\Program Files\Ondavo"
+COPY = r"C:\Program Files\Ondavo copy"
+
+
+def build_installation(sc, exe):
+    """The installation folder with its list, integrated by a silent set-up,
+    and an identical copy."""
+    folder = sc.unix(INSTALLED)
+    shutil.rmtree(folder, ignore_errors=True)
+    sc.install(INSTALLED, files={"uninstall.exe": exe, "Ondavo.exe": sc.bin("Ondavo.exe")})
+    entries = []
+    for name in USUAL_FILES[1:]:
+        (folder / name).write_bytes(b"usual file\r\n" * 64)
+    for d in range(FOLDERS):
+        sub = "dir%03d" % d
+        (folder / sub).mkdir()
+        entries.append(sub)
+        for f in range(FILES_PER_FOLDER):
+            name = "file%03d.txt" % f
+            (folder / sub / name).write_bytes(b"x" * 1000)
+            entries.append(sub + "\\" + name)
+    # The set-up's empty-archive templates too: nothing else removes them.
+    entries += list(USUAL_FILES) + ["odanew.dat", "zipnew.dat", "uninstall.exe"]
+    (folder / "Uninstall.lst").write_bytes("".join(e + "\r\n" for e in entries).encode())
+    sc.run("/setup /s", cwd=INSTALLED)
+    copy = sc.unix(COPY)
+    shutil.rmtree(copy, ignore_errors=True)
+    shutil.copytree(folder, copy)
+    return folder, copy, len(entries)
+
+
+def timed(sc, argv, cwd):
+    started = time.perf_counter()
+    done = subprocess.run(argv, env=sc.env, cwd=cwd, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.perf_counter() - started, done.returncode, started
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--build", default=str(REPO / "build" / "win32"))
+    parser.add_argument("--exe", help="the uninstall.exe to measure (default: the build's)")
+    args = parser.parse_args()
+    os.environ["ODA_WIN32_BUILD"] = str(Path(args.build).resolve())
+    os.environ.setdefault("ODA_E2E_WORK", str(Path(args.build).resolve() / "e2e"))
+    sys.path.insert(0, str(REPO / "tests" / "e2e"))
+    import harness
+
+    exe = Path(args.exe) if args.exe else harness.Scenario.bin("uninstall.exe")
+    rows = []
+    with harness.Scenario("removal-bench") as sc:
+        # A server that stays up between the runs, as it does while a user works.
+        subprocess.run(["wineserver", "-p"], env=sc.env, check=True)
+        sc.reg_import(r'''
+[HKEY_CURRENT_USER\Software\Ondavo\Setup\Links]
+"Desktop"=dword:00000001
+"StartMenu"=dword:00000001
+"Programs"=dword:00000000
+''')
+        c_drive = str(sc.unix("C:\\"))
+        script = sc.unix(sc.reg_string(r"HKCU\Environment", "TEMP") + r"\Uninstall_Oda.Bat")
+        stayed = []
+        for round_ in range(args.rounds):
+            folder, copy, entries = build_installation(sc, exe)
+            removal, code, started = timed(
+                sc, ["wine", INSTALLED + r"\uninstall.exe", "/uninstall", "/s"], c_drive)
+            if code != 0:
+                sys.exit("the removal ended with %d" % code)
+            # The script deletes itself last.
+            gone = None
+            while script.exists():
+                if gone is None and not folder.exists():
+                    gone = time.perf_counter() - started
+                if time.perf_counter() - started > 120:
+                    sys.exit("the self-removal script still runs after 120 s")
+                time.sleep(0.002)
+            if gone is None and not folder.exists():
+                gone = time.perf_counter() - started
+            if gone is None:
+                stayed.append(sorted(os.listdir(folder)))
+                shutil.rmtree(folder)
+            rd, code, _ = timed(sc, ["wine", "cmd", "/c", "rd", "/s", "/q", COPY], c_drive)
+            if code != 0 or copy.exists():
+                sys.exit("rd /s /q left the copy (exit code %d)" % code)
+            rows.append((removal, gone, rd))
+            print("round %d: removal %.2f s, until gone %s, rd /s /q %.2f s"
+                  % (round_ + 1, removal, "%.2f s" % gone if gone else "(the folder stayed)", rd),
+                  flush=True)
+
+    print("%s: %d listed items (%d folders of %d files and %d others), load %.2f"
+          % (exe, entries, FOLDERS, FILES_PER_FOLDER, entries - FOLDERS * (FILES_PER_FOLDER + 1),
+             os.getloadavg()[0]))
+    print("median of %d rounds; ratios to rd /s /q within each round: median (min - max)"
+          % len(rows))
+    columns = (("removal", lambda r: r[0]), ("until gone", lambda r: r[1]),
+               ("gone less pause", lambda r: r[1] and r[1] - PAUSE))
+    rd = statistics.median(r[2] for r in rows)
+    print("  %-16s %7.2f s" % ("rd /s /q", rd))
+    for name, value in columns:
+        measured = [r for r in rows if value(r)]
+        if not measured:
+            continue
+        ratios = [value(r) / r[2] for r in measured]
+        print("  %-16s %7.2f s  %5.2f x rd  (%.2f - %.2f)"
+              % (name, statistics.median(value(r) for r in measured), statistics.median(ratios),
+                 min(ratios), max(ratios)))
+    if stayed:
+        print("the script left the installation folder in %d of %d rounds, holding %s"
+              % (len(stayed), len(rows), stayed))
+
+
+if __name__ == "__main__":
+    main()
