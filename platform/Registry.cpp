@@ -67,46 +67,31 @@ SysKey OpenRegKey(SysKey root, const char* path) {
 
 namespace {
 
-bool SetValue(SysKey root, const char* path, const char* name, uint32_t type, const void* data,
-              uint32_t size) {
-  SysKey key = CreateRegKey(root, path);
-  if (!key) return false;
-  bool stored = SysRegSetValue(key, name, type, data, size);
-  SysRegCloseKey(key);
-  return stored;
-}
-
 size_t Length(const char* s) {
   size_t n = 0;
   while (s[n]) ++n;
   return n;
 }
 
+// Whether an open key holds a value or a subkey; one whose contents cannot
+// be counted does, as far as the caller knows.
+bool HoldsAnything(SysKey key) {
+  uint32_t subKeys = 0, values = 0;
+  return !SysRegQueryKeyCounts(key, &subKeys, &values) || subKeys != 0 || values != 0;
+}
+
 }  // namespace
 
-bool SetRegString(SysKey root, const char* path, const char* name, const char* text) {
-  return SetValue(root, path, name, SysRegSz, text, (uint32_t)Length(text) + 1);
+RegKeyReader::~RegKeyReader() {
+  if (Key) SysRegCloseKey(Key);
 }
 
-bool SetRegDword(SysKey root, const char* path, const char* name, uint32_t value) {
-  uint8_t bytes[4] = {(uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16),
-                      (uint8_t)(value >> 24)};
-  return SetValue(root, path, name, SysRegDword, bytes, 4);
-}
-
-bool SetRegBinary(SysKey root, const char* path, const char* name, const void* bytes,
-                  uint32_t count) {
-  return SetValue(root, path, name, SysRegBinary, bytes, count);
-}
-
-bool GetRegString(SysKey root, const char* path, const char* name, char* buffer,
-                  const char* defaultText, uint32_t size) {
-  SysKey key = OpenRegKey(root, path);
+bool RegKeyReader::GetString(const char* name, char* buffer, const char* defaultText,
+                             uint32_t size) {
   bool read = false;
-  if (key) {
+  if (Key) {
     uint32_t type = 0, got = size;
-    read = SysRegQueryValue(key, name, &type, buffer, &got);
-    SysRegCloseKey(key);
+    read = SysRegQueryValue(Key, name, &type, buffer, &got);
     // A string stored without its terminator is terminated here, when it
     // fills the buffer to the last byte it does not fit.
     if (read && size) {
@@ -120,26 +105,69 @@ bool GetRegString(SysKey root, const char* path, const char* name, char* buffer,
   return read;
 }
 
-uint32_t GetRegDword(SysKey root, const char* path, const char* name, uint32_t defaultValue) {
-  SysKey key = OpenRegKey(root, path);
-  if (!key) return defaultValue;
+uint32_t RegKeyReader::GetDword(const char* name, uint32_t defaultValue) {
+  if (!Key) return defaultValue;
   uint8_t bytes[4] = {0, 0, 0, 0};
   uint32_t type = 0, size = 4;
-  bool read = SysRegQueryValue(key, name, &type, bytes, &size);
-  SysRegCloseKey(key);
-  if (!read) return defaultValue;
+  if (!SysRegQueryValue(Key, name, &type, bytes, &size)) return defaultValue;
   // A shorter value fills the low bytes; the others stay zero.
   return (uint32_t)bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16 |
          (uint32_t)bytes[3] << 24;
 }
 
-bool RegValuePresent(SysKey root, const char* path, const char* name) {
-  SysKey key = OpenRegKey(root, path);
-  if (!key) return false;
+bool RegKeyReader::ValuePresent(const char* name) {
   uint32_t type = 0, size = 0;
-  bool present = SysRegQueryValue(key, name, &type, nullptr, &size);  // asks for the size only
-  SysRegCloseKey(key);
-  return present;
+  return Key && SysRegQueryValue(Key, name, &type, nullptr, &size);  // asks for the size only
+}
+
+bool RegKeyReader::InUse() { return Key && HoldsAnything(Key); }
+
+RegKeyWriter::~RegKeyWriter() {
+  if (Key) SysRegCloseKey(Key);
+}
+
+bool RegKeyWriter::SetString(const char* name, const char* text) {
+  return Key && SysRegSetValue(Key, name, SysRegSz, text, (uint32_t)Length(text) + 1);
+}
+
+bool RegKeyWriter::SetDword(const char* name, uint32_t value) {
+  uint8_t bytes[4] = {(uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16),
+                      (uint8_t)(value >> 24)};
+  return Key && SysRegSetValue(Key, name, SysRegDword, bytes, 4);
+}
+
+bool RegKeyWriter::SetBinary(const char* name, const void* bytes, uint32_t count) {
+  return Key && SysRegSetValue(Key, name, SysRegBinary, bytes, count);
+}
+
+void RegKeyWriter::DeleteValue(const char* name) {
+  if (Key) SysRegDeleteValue(Key, name);
+}
+
+bool SetRegString(SysKey root, const char* path, const char* name, const char* text) {
+  return RegKeyWriter(root, path).SetString(name, text);
+}
+
+bool SetRegDword(SysKey root, const char* path, const char* name, uint32_t value) {
+  return RegKeyWriter(root, path).SetDword(name, value);
+}
+
+bool SetRegBinary(SysKey root, const char* path, const char* name, const void* bytes,
+                  uint32_t count) {
+  return RegKeyWriter(root, path).SetBinary(name, bytes, count);
+}
+
+bool GetRegString(SysKey root, const char* path, const char* name, char* buffer,
+                  const char* defaultText, uint32_t size) {
+  return RegKeyReader(root, path).GetString(name, buffer, defaultText, size);
+}
+
+uint32_t GetRegDword(SysKey root, const char* path, const char* name, uint32_t defaultValue) {
+  return RegKeyReader(root, path).GetDword(name, defaultValue);
+}
+
+bool RegValuePresent(SysKey root, const char* path, const char* name) {
+  return RegKeyReader(root, path).ValuePresent(name);
 }
 
 void DeleteRegKey(SysKey root, const char* path) {
@@ -170,10 +198,9 @@ bool RegKeyInUse(SysKey root, const char* path) {
   SysKey key = nullptr;
   if (!MapPath(root, path, mapped, sizeof(mapped))) return false;
   if (!SysRegOpenKey(root, mapped, SysKeyQueryValue, &key)) return false;
-  uint32_t subKeys = 0, values = 0;
-  bool counted = SysRegQueryKeyCounts(key, &subKeys, &values);
+  bool inUse = HoldsAnything(key);
   SysRegCloseKey(key);
-  return !counted || subKeys != 0 || values != 0;
+  return inUse;
 }
 
 void DeleteRegTree(SysKey root, const char* path) {

@@ -39,3 +39,37 @@ uint32_t GetRegDword(const char* path, const char* name, uint32_t defaultValue);
 // Steps shared by the operations; each yields no key on failure.
 SysKey CreateRegKey(SysKey root, const char* path);
 SysKey OpenRegKey(SysKey root, const char* path);
+
+// One key opened once for several reads: each read gives what the call of
+// the same name above gives, without opening the key again.
+class RegKeyReader {
+ public:
+  RegKeyReader(SysKey root, const char* path) : Key(OpenRegKey(root, path)) {}
+  ~RegKeyReader();
+  bool GetString(const char* name, char* buffer, const char* defaultText, uint32_t size);
+  uint32_t GetDword(const char* name, uint32_t defaultValue);
+  bool ValuePresent(const char* name);
+  bool InUse();  // as RegKeyInUse
+
+ private:
+  SysKey Key;  // null when it could not be opened
+  RegKeyReader(const RegKeyReader&);
+  RegKeyReader& operator=(const RegKeyReader&);
+};
+
+// One key created once for several writes, each as the call of the same name
+// above.
+class RegKeyWriter {
+ public:
+  RegKeyWriter(SysKey root, const char* path) : Key(CreateRegKey(root, path)) {}
+  ~RegKeyWriter();
+  bool SetString(const char* name, const char* text);
+  bool SetDword(const char* name, uint32_t value);
+  bool SetBinary(const char* name, const void* bytes, uint32_t count);
+  void DeleteValue(const char* name);
+
+ private:
+  SysKey Key;  // null when it could not be created
+  RegKeyWriter(const RegKeyWriter&);
+  RegKeyWriter& operator=(const RegKeyWriter&);
+};

@@ -42,12 +42,14 @@ struct ExtensionState {
 };
 
 void ReadExtension(const char* extension, const char* shellNew, ExtensionState* state) {
-  state->Exists = RegKeyInUse(Classes, extension);
-  GetRegString(Classes, extension, "", state->Class, "", sizeof(state->Class));
-  GetRegString(Classes, extension, "Content Type", state->Content, "", sizeof(state->Content));
-  GetRegString(Classes, shellNew, "FileName", state->FileName, "", sizeof(state->FileName));
+  RegKeyReader key(Classes, extension);
+  state->Exists = key.InUse();
+  key.GetString("", state->Class, "", sizeof(state->Class));
+  key.GetString("Content Type", state->Content, "", sizeof(state->Content));
+  RegKeyReader templateKey(Classes, shellNew);
+  templateKey.GetString("FileName", state->FileName, "", sizeof(state->FileName));
   // Its presence is what counts, whatever it holds.
-  state->NullFile = RegValuePresent(Classes, shellNew, "NullFile");
+  state->NullFile = templateKey.ValuePresent("NullFile");
 }
 
 bool SameState(const ExtensionState& a, const ExtensionState& b) {
@@ -65,11 +67,12 @@ struct Backup {
   char ShellNew[1024];
 };
 
-void ReadBackup(const char* key, Backup* backup) {
-  backup->Existed = GetRegDword(key, "Exist", 1) != 0;
-  GetRegString(key, "Type", backup->Type, "", sizeof(backup->Type));
-  GetRegString(key, "Content", backup->Content, "", sizeof(backup->Content));
-  GetRegString(key, "ShellNew", backup->ShellNew, "", sizeof(backup->ShellNew));
+void ReadBackup(const char* path, Backup* backup) {
+  RegKeyReader key(SYS_HKEY_CURRENT_USER, path);
+  backup->Existed = key.GetDword("Exist", 1) != 0;
+  key.GetString("Type", backup->Type, "", sizeof(backup->Type));
+  key.GetString("Content", backup->Content, "", sizeof(backup->Content));
+  key.GetString("ShellNew", backup->ShellNew, "", sizeof(backup->ShellNew));
   if (IsOwnClass(backup->Type) || !RestorableClass(backup->Type)) backup->Type[0] = 0;
   if (!RestorableTemplate(backup->ShellNew)) backup->ShellNew[0] = 0;
 }
@@ -88,13 +91,19 @@ bool SaveState(const char* extension, const char* shellNew, bool* existed) {
   ReadExtension(extension, shellNew, &before);
   *existed = before.Exists;
   if (IsOwnClass(before.Class)) return true;
-  char backup[64];
-  BackupKey(backup, sizeof(backup), extension);
-  bool stored = SetRegDword(backup, "Exist", before.Exists ? 1 : 0);
-  stored = SetRegString(backup, "Type", before.Class) && stored;
-  stored = SetRegString(backup, "Content", before.Content) && stored;
-  stored = SetRegString(backup, "ShellNew", (!before.FileName[0] && before.NullFile) ? "*" : before.FileName) &&
-           stored;
+  char path[64];
+  BackupKey(path, sizeof(path), extension);
+  bool stored;
+  {
+    RegKeyWriter backup(SYS_HKEY_CURRENT_USER, path);
+    stored = backup.SetDword("Exist", before.Exists ? 1 : 0);
+    stored = backup.SetString("Type", before.Class) && stored;
+    stored = backup.SetString("Content", before.Content) && stored;
+    stored = backup.SetString("ShellNew", (!before.FileName[0] && before.NullFile)
+                                              ? "*"
+                                              : before.FileName) &&
+             stored;
+  }
   ReadExtension(extension, shellNew, &after);
   return stored && SameState(before, after);
 }
@@ -145,8 +154,9 @@ void TakeOver(int row, const char* extension, const char* shellNew, const SetupO
     for (int i = 0; i < volumes; ++i) {
       char volume[16];
       VolumeName(volume, sizeof(volume), i);
-      SetRegString(Classes, volume, "", "Ondavo");
-      DeleteRegValue(Classes, volume, "Content Type");
+      RegKeyWriter key(Classes, volume);
+      key.SetString("", "Ondavo");
+      key.DeleteValue("Content Type");
     }
   }
   if (options->ShellIntegration == 1 && (row == OdaRow || row == ZipRow))
@@ -215,8 +225,9 @@ bool Restore(int row, const char* extension, const char* shellNew) {
       char volume[16];
       VolumeName(volume, sizeof(volume), i);
       if (saved.Existed && saved.Type[0]) {
-        SetRegString(Classes, volume, "", saved.Type);
-        if (saved.Content[0]) SetRegString(Classes, volume, "Content Type", saved.Content);
+        RegKeyWriter key(Classes, volume);
+        key.SetString("", saved.Type);
+        if (saved.Content[0]) key.SetString("Content Type", saved.Content);
       } else {
         DeleteRegKey(Classes, volume);
       }

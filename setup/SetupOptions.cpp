@@ -63,12 +63,14 @@ void LoadSetupOptions(SetupOptions* options) {
     GetRegString(SYS_HKEY_CLASSES_ROOT, ".iso", "", className, "", sizeof(className));
     if (className[0]) options->Associate[IsoRow] = 0;
   }
-  options->Desktop = Flag(GetRegDword("Setup\\Links", "Desktop", 0));
-  options->StartMenu = Flag(GetRegDword("Setup\\Links", "StartMenu", 0));
-  options->ProgramGroup = Flag(GetRegDword("Setup\\Links", "Programs", 1));
-  options->ShellIntegration = Flag(GetRegDword("Setup", "ShellExt", 1));
-  options->CascadedMenus = Flag(GetRegDword("Setup", "CascadedMenu", 0));
-  options->MenuIcons = Flag(GetRegDword("Setup", "MenuIcons", 1));
+  RegKeyReader links(SYS_HKEY_CURRENT_USER, "Setup\\Links");
+  options->Desktop = Flag(links.GetDword("Desktop", 0));
+  options->StartMenu = Flag(links.GetDword("StartMenu", 0));
+  options->ProgramGroup = Flag(links.GetDword("Programs", 1));
+  RegKeyReader setup(SYS_HKEY_CURRENT_USER, "Setup");
+  options->ShellIntegration = Flag(setup.GetDword("ShellExt", 1));
+  options->CascadedMenus = Flag(setup.GetDword("CascadedMenu", 0));
+  options->MenuIcons = Flag(setup.GetDword("MenuIcons", 1));
 }
 
 void SaveSetupOptions(const SetupOptions* options) {
@@ -78,10 +80,12 @@ void SaveSetupOptions(const SetupOptions* options) {
     SettingsKey(key, sizeof(key), ArchiveTypes[row].PrimaryExtension);
     SetRegDword(key, "Set", options->Associate[row]);
   }
-  SetRegDword("Setup\\Links", "Desktop", options->Desktop);
-  SetRegDword("Setup\\Links", "StartMenu", options->StartMenu);
-  SetRegDword("Setup\\Links", "Programs", options->ProgramGroup);
-  SetRegDword("Setup", "ShellExt", options->ShellIntegration);
-  SetRegDword("Setup", "CascadedMenu", options->CascadedMenus);
-  SetRegDword("Setup", "MenuIcons", options->MenuIcons);
+  RegKeyWriter links(SYS_HKEY_CURRENT_USER, "Setup\\Links");
+  links.SetDword("Desktop", options->Desktop);
+  links.SetDword("StartMenu", options->StartMenu);
+  links.SetDword("Programs", options->ProgramGroup);
+  RegKeyWriter setup(SYS_HKEY_CURRENT_USER, "Setup");
+  setup.SetDword("ShellExt", options->ShellIntegration);
+  setup.SetDword("CascadedMenu", options->CascadedMenus);
+  setup.SetDword("MenuIcons", options->MenuIcons);
 }

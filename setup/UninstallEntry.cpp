@@ -24,41 +24,38 @@ const EntryCommand Commands[] = {
     {"ModifyPath", "\"%s\" /modify"},
 };
 
-void SetEntryString(const char* name, const char* text) {
-  SetRegString(SYS_HKEY_LOCAL_MACHINE, UninstallKey, name, text);
-}
-
-void WriteCommands() {
+void WriteCommands(RegKeyWriter* entry) {
   char path[1024], command[1100];
   uint32_t n = SysGetModuleFileName(nullptr, path, sizeof(path));
   if (n == 0 || n >= sizeof(path) - 1) return;
   for (const EntryCommand& c : Commands)
-    if (FormatText(command, sizeof(command), c.Format, path)) SetEntryString(c.Name, command);
+    if (FormatText(command, sizeof(command), c.Format, path)) entry->SetString(c.Name, command);
 }
 
-void WriteFolderValues() {
+void WriteFolderValues(RegKeyWriter* entry) {
   char folder[1024];
   uint32_t n = SysGetCurrentDirectory(sizeof(folder), folder);
   if (n == 0 || n >= sizeof(folder)) return;
-  SetEntryString("InstallLocation", folder);
-  SetRegDword(SYS_HKEY_LOCAL_MACHINE, UninstallKey, "EstimatedSize", FolderTreeKiB(folder));
+  entry->SetString("InstallLocation", folder);
+  entry->SetDword("EstimatedSize", FolderTreeKiB(folder));
 
   char program[1024], icon[1040], version[256];
   if (!CurrentFolderFile(program, sizeof(program), "Ondavo.exe")) return;
-  if (FormatText(icon, sizeof(icon), "%s,0", program)) SetEntryString("DisplayIcon", icon);
+  if (FormatText(icon, sizeof(icon), "%s,0", program)) entry->SetString("DisplayIcon", icon);
   // A version left from an earlier set-up would be a wrong one.
   if (ReadProductVersion(program, version, sizeof(version)))
-    SetEntryString("DisplayVersion", version);
+    entry->SetString("DisplayVersion", version);
   else
-    DeleteRegValue(SYS_HKEY_LOCAL_MACHINE, UninstallKey, "DisplayVersion");
+    entry->DeleteValue("DisplayVersion");
 }
 
 }  // namespace
 
 void WriteUninstallEntry() {
-  SetEntryString("DisplayName", LoadText(StrDisplayName));
-  WriteCommands();
-  WriteFolderValues();
-  SetEntryString("URLInfoAbout", LoadText(StrHomePage));
-  SetRegDword(SYS_HKEY_LOCAL_MACHINE, UninstallKey, "NoRepair", 1);
+  RegKeyWriter entry(SYS_HKEY_LOCAL_MACHINE, UninstallKey);
+  entry.SetString("DisplayName", LoadText(StrDisplayName));
+  WriteCommands(&entry);
+  WriteFolderValues(&entry);
+  entry.SetString("URLInfoAbout", LoadText(StrHomePage));
+  entry.SetDword("NoRepair", 1);
 }

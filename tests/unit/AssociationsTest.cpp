@@ -389,7 +389,7 @@ TEST_F(FailingCalls, NoTakeOverWithoutItsWholeBackup) {
   const OneFault faults[] = {
       {"RegSetValue", "Setup\\.zip", 1},   // "Exist"
       {"RegSetValue", "Setup\\.zip", 4},   // "ShellNew"
-      {"RegCreateKey", "Setup\\.zip", 3},  // the key for "Content"
+      {"RegCreateKey", "Setup\\.zip", 1},  // the backup's key
       {"RegQueryValue", "HKCR\\.zip", 3},  // the content type, first read
       {"RegQueryValue", "HKCR\\.zip", 6},  // the class, read again
       {"RegOpenKey", "HKCR\\.zip", 2},     // the key, when it is counted

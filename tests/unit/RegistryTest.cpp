@@ -269,3 +269,52 @@ TEST_F(RegistryLayer, OverlongPathsNameNoKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// A key opened once serves every value, under the same mapped path; when it
+// cannot be opened, every write reports so and every read gives its default.
+TEST_F(RegistryLayer, OneKeyForSeveralValues) {
+  mem::RecordRegistry(true);
+  {
+    RegKeyWriter key(HKCU, "Setup\\Links");
+    EXPECT_TRUE(key.SetString("s", "text"));
+    EXPECT_TRUE(key.SetDword("d", 7));
+    EXPECT_TRUE(key.SetBinary("b", "\x01", 1));
+    key.DeleteValue("b");
+  }
+  const std::string links = "HKCU\\Software\\Ondavo\\Setup\\Links";
+  const std::vector<std::string> oneCreate = {
+      "RegCreateKey " + links, "RegSetValue " + links + "|s", "RegSetValue " + links + "|d",
+      "RegSetValue " + links + "|b", "RegDeleteValue " + links + "|b"};
+  EXPECT_EQ(oneCreate, mem::Changes());
+  EXPECT_EQ("[Software\\Ondavo\\Setup\\Links]\nd=dword:7\ns=sz:text\n",
+            mem::DumpKey(HKCU, "Software\\Ondavo\\Setup\\Links"));
+  {
+    RegKeyReader key(HKCU, "Setup\\Links");
+    char buffer[8];
+    EXPECT_TRUE(key.GetString("s", buffer, "d", sizeof(buffer)));
+    EXPECT_STREQ("text", buffer);
+    EXPECT_EQ(7u, key.GetDword("d", 0));
+    EXPECT_TRUE(key.ValuePresent("d"));
+    EXPECT_FALSE(key.ValuePresent("b"));
+    EXPECT_TRUE(key.InUse());
+  }
+  EXPECT_EQ(1u, mem::CallsOf("RegOpenKey").size());
+
+  mem::Fail("RegCreateKey", "Other");
+  RegKeyWriter failed(HKCU, "Other");
+  EXPECT_FALSE(failed.SetString("s", "text"));
+  EXPECT_FALSE(failed.SetDword("d", 7));
+  EXPECT_FALSE(failed.SetBinary("b", "\x01", 1));
+  mem::ClearFaults();
+  RegKeyReader missing(HKCU, "Other");
+  char buffer[8];
+  EXPECT_FALSE(missing.GetString("s", buffer, "dflt", sizeof(buffer)));
+  EXPECT_STREQ("dflt", buffer);
+  EXPECT_EQ(5u, missing.GetDword("d", 5));
+  EXPECT_FALSE(missing.ValuePresent("s"));
+  EXPECT_FALSE(missing.InUse());
+}
+
+}  // namespace
