@@ -15,18 +15,21 @@ wall time of its short runs against an empty Win32 program, all started by
                    links (no program group, whose folder window would stay
                    open after each run)
 
+The commands of a group take turns with the empty program, round after
+round, so that another load on the machine weighs on all of them alike; each
+ratio is the median of the rounds' own ratios. The silent set-up is timed in
+a group of its own, since the runs that follow it are slower.
+
   tests/bench/exe_bench.py [--runs N] [--build DIR] [--exe PATH]
 
 DIR is the Windows build (default build/win32); PATH another uninstall.exe
 to measure, such as an older build's. Not a test: it prints figures.
 """
 import argparse
-import json
 import os
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
@@ -34,25 +37,28 @@ REPO = Path(__file__).resolve().parents[2]
 PAUSE = 2.0  # seconds of "/wait"
 
 
-def medians(sc, cwd, commands, runs, warmup):
-    """{name: median seconds} of each "wine ..." command line, through
-    hyperfine when it is installed; a failing exit code is expected of some."""
-    if not subprocess.run(["which", "hyperfine"], capture_output=True).returncode:
-        with tempfile.NamedTemporaryFile(suffix=".json") as report:
-            subprocess.run(["hyperfine", "--style", "none", "-N", "-i", "--warmup", str(warmup),
-                            "--runs", str(runs), "--export-json", report.name,
-                            *commands.values()],
-                           env=sc.env, cwd=cwd, check=True, stdout=subprocess.DEVNULL)
-            results = json.load(open(report.name))["results"]
-        return {name: result["median"] for name, result in zip(commands, results)}
-    times = {name: [] for name in commands}
+def timings(sc, cwd, commands, runs, warmup):
+    """{name: [seconds of each round]} of each "wine ..." command line. A round
+    runs every command once, in an order that turns from round to round, so
+    that whatever else loads the machine weighs on all of them alike; a
+    failing exit code is expected of some."""
+    names = list(commands)
+    times = {name: [] for name in names}
     for i in range(warmup + runs):
-        for name, command in commands.items():
+        turn = i % len(names)
+        for name in names[turn:] + names[:turn]:
             started = time.perf_counter()
-            subprocess.run(command.split(), env=sc.env, cwd=cwd)
+            subprocess.run(commands[name].split(), env=sc.env, cwd=cwd,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             if i >= warmup:
                 times[name].append(time.perf_counter() - started)
-    return {name: statistics.median(t) for name, t in times.items()}
+    return times
+
+
+def paired_ratio(times, base, less=0.0):
+    """The median over the rounds of each round's time less `less` against
+    the same round's time of `base`."""
+    return statistics.median((t - less) / b for t, b in zip(times, base))
 
 
 def main():
@@ -85,27 +91,34 @@ def main():
 "Programs"=dword:00000000
 ''')
         cwd = str(sc.unix(folder))
-        short = medians(sc, cwd, {
+        short = timings(sc, cwd, {
             "empty.exe": "wine empty.exe",
             "/x": "wine uninstall.exe /x",
             "/uninstall /s": "wine uninstall.exe /uninstall /s",
-            "/setup /s": "wine uninstall.exe /setup /s",
-        }, args.runs, 5)
+        }, args.runs, 3)
+        # Apart: the runs right after a set-up are slower, whatever they run.
+        setup = timings(sc, cwd, {"empty.exe": "wine empty.exe",
+                                  "/setup /s": "wine uninstall.exe /setup /s"}, args.runs, 3)
         waits = max(5, args.runs // 3)
-        paused = medians(sc, cwd, {"empty.exe": "wine empty.exe", "pause.exe": "wine pause.exe",
+        paused = timings(sc, cwd, {"empty.exe": "wine empty.exe", "pause.exe": "wine pause.exe",
                                    "/wait": "wine uninstall.exe /wait"}, waits, 1)
 
-    print("median wall time under Wine, same prefix (load %s):"
-          % os.getloadavg()[0].__format__(".2f"))
-    rows = [(name, short[name], short["empty.exe"], args.runs) for name in short]
-    rows.append(("/wait less 2000 ms", paused["/wait"] - PAUSE, paused["empty.exe"], waits))
-    for name, median, empty, runs in rows:
-        print("  %-22s %8.1f ms  %5.2f x empty  (%d runs)" % (name, median * 1000,
-                                                              median / empty, runs))
-    pause = paused["pause.exe"] - PAUSE
+    print("median wall time under Wine, same prefix, the ratio as the median of each"
+          " round's (load %.2f):" % os.getloadavg()[0])
+    empty = short["empty.exe"]
+    rows = [(name, statistics.median(t), paired_ratio(t, empty), args.runs)
+            for name, t in short.items()]
+    rows.append(("/setup /s", statistics.median(setup["/setup /s"]),
+                 paired_ratio(setup["/setup /s"], setup["empty.exe"]), args.runs))
+    wait = [t - PAUSE for t in paused["/wait"]]
+    pause = [t - PAUSE for t in paused["pause.exe"]]
+    rows.append(("/wait less 2000 ms", statistics.median(wait),
+                 paired_ratio(wait, paused["empty.exe"]), waits))
+    for name, median, ratio, runs in rows:
+        print("  %-22s %8.1f ms  %5.2f x empty  (%d runs)" % (name, median * 1000, ratio, runs))
     print("  %-22s %8.1f ms  %5.2f x empty; /wait's own cost %.2f x this"
-          % ("pause.exe less 2000 ms", pause * 1000, pause / paused["empty.exe"],
-             (paused["/wait"] - PAUSE) / pause))
+          % ("pause.exe less 2000 ms", statistics.median(pause) * 1000,
+             paired_ratio(pause, paused["empty.exe"]), paired_ratio(wait, pause)))
 
 
 if __name__ == "__main__":
