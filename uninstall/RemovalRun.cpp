@@ -13,6 +13,7 @@
 #include "setup/Shortcuts.h"
 #include "uninstall/EntryStates.h"
 #include "uninstall/ListFile.h"
+#include "uninstall/PendingEntries.h"
 #include "uninstall/PlainFolders.h"
 #include "uninstall/Uninstall.h"
 
@@ -76,39 +77,73 @@ struct PassOutcome {
   int Pending;  // entries that a later pass would still work on
 };
 
-// One attempt at every listed item that may still go. *entries: how many
-// entries the list holds.
-PassOutcome DeletionPass(SysStream list, const char* folder, EntryStates* states,
-                         int* entries) {
-  PassOutcome outcome = {0, 0};
-  *entries = 0;
-  char line[ListLineSize];
-  char item[1024];
-  PlainFolderMemory plain;
-  plain.Path[0] = 0;
-  size_t folderLength = strlen(folder);
-  while (ReadListEntry(list, line)) {
-    uint32_t index = (uint32_t)(*entries)++;
-    EntryState known = states->Get(index);
-    if (known == EntryDone) continue;
+// What one pass does with each entry, wherever its line comes from.
+class Pass {
+ public:
+  Pass(const char* folder, EntryStates* states)
+      : Folder(folder), FolderLength(strlen(folder)), States(states) {
+    Plain.Path[0] = 0;
+    Outcome.Removed = Outcome.Pending = 0;
+  }
+
+  // One attempt at the entry if it may still go; true when it may still go
+  // after it.
+  bool Try(uint32_t index, const char* line) {
+    EntryState known = States->Get(index);
+    if (known == EntryDone) return false;
     EntryState now = EntryDone;
     bool removed = false;
     // A link among the folders on the way would lead outside the folder; a
     // folder or file learnt earlier still goes through that check.
-    if (FormItemPath(item, sizeof(item), folder, line) &&
-        ReachedThroughPlainFolders(item, folderLength, &plain)) {
+    if (FormItemPath(Item, sizeof(Item), Folder, line) &&
+        ReachedThroughPlainFolders(Item, FolderLength, &Plain)) {
       if (known == EntryFolder)
-        now = (removed = SysRemoveDirectory(item)) ? EntryDone : EntryFolder;
+        now = (removed = SysRemoveDirectory(Item)) ? EntryDone : EntryFolder;
       else if (known == EntryFile)
-        now = (removed = SysDeleteFile(item)) ? EntryDone : EntryFile;
+        now = (removed = SysDeleteFile(Item)) ? EntryDone : EntryFile;
       else
-        now = FirstAttempt(item, &plain, &removed);
+        now = FirstAttempt(Item, &Plain, &removed);
     }
-    if (removed) ++outcome.Removed;
-    if (now != known) now = states->Set(index, now);
-    if (now != EntryDone) ++outcome.Pending;
+    if (removed) ++Outcome.Removed;
+    if (now != known) now = States->Set(index, now);
+    if (now == EntryDone) return false;
+    ++Outcome.Pending;
+    return true;
   }
-  return outcome;
+
+  PassOutcome Outcome;
+
+ private:
+  const char* Folder;
+  size_t FolderLength;
+  EntryStates* States;
+  PlainFolderMemory Plain;
+  char Item[1024];
+};
+
+// A pass over the list, from where it stands; it records the entries left to
+// try. *entries: how many entries the list holds.
+PassOutcome PassOverList(SysStream list, const char* folder, EntryStates* states,
+                         PendingEntries* pending, int* entries) {
+  Pass pass(folder, states);
+  pending->Clear();
+  *entries = 0;
+  char line[ListLineSize];
+  while (ReadListEntry(list, line)) {
+    uint32_t index = (uint32_t)(*entries)++;
+    if (pass.Try(index, line)) pending->Add(index, line);
+  }
+  return pass.Outcome;
+}
+
+// A pass over the entries the previous pass left to try, in the list's order.
+PassOutcome PassOverPending(const char* folder, EntryStates* states, PendingEntries* pending) {
+  Pass pass(folder, states);
+  uint32_t index;
+  const char* line;
+  while (pending->Next(&index, &line))
+    if (pass.Try(index, line)) pending->Keep();
+  return pass.Outcome;
 }
 
 // The deletion passes over the list, from its start.
@@ -117,11 +152,17 @@ void DeleteListedItems(SysStream list, const char* folder) {
   // went and any entry is left to try. Each item goes once, so more passes
   // than entries + 1 mean that something keeps re-creating one.
   EntryStates states;
+  PendingEntries pending;
   int entries = 0;
+  bool fromList = true;
   for (int pass = 0;; ++pass) {
-    PassOutcome outcome = DeletionPass(list, folder, &states, &entries);
+    PassOutcome outcome = fromList ? PassOverList(list, folder, &states, &pending, &entries)
+                                   : PassOverPending(folder, &states, &pending);
     if (outcome.Removed == 0 || outcome.Pending == 0 || pass >= entries) break;
-    SysStreamRewind(list);
+    // An entry that stays unknown, for want of memory, is tried again: the
+    // record holds it too.
+    fromList = !pending.Complete();
+    if (fromList) SysStreamRewind(list);
   }
 }
 

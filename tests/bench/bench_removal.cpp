@@ -5,7 +5,9 @@
 // A run with an empty list is taken away, so the figures are what the
 // entries cost. "fs calls" are the calls on the items (attribute reads and
 // clears, deletions, the folder checks on the way); "list reads" are the
-// lines read from the list, pass after pass, through the runtime's buffer.
+// lines read from the list, through the runtime's buffer, by the passes that
+// read it ("list passes"; the others walk the entries left to try);
+// "calls" are both together.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -95,9 +97,10 @@ void BM_QuietRemoval(benchmark::State& state) {
     if (n) state.counters[call.first + "/item"] = (double)n / entries;
   }
   state.counters["entries"] = entries;
-  state.counters["passes"] = 1 + calls["StreamRewind"] - baseline["StreamRewind"];
+  state.counters["list passes"] = 1 + calls["StreamRewind"] - baseline["StreamRewind"];
   state.counters["fs calls/item"] = (double)items / entries;
   state.counters["list reads/item"] = (double)reads / entries;
+  state.counters["calls/item"] = (double)(items + reads) / entries;
 }
 BENCHMARK(BM_QuietRemoval)
     ->ArgName("folders_first0_last1_nothing_there2")

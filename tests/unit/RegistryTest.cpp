@@ -302,12 +302,11 @@ TEST_F(RegistryLayer, OneKeyForSeveralValues) {
   }
   EXPECT_EQ(1u, mem::CallsOf("RegOpenKey").size());
 
-  mem::Fail("RegCreateKey", "Other");
+  mem::FailOnce(1, "RegCreateKey", "Other");
   RegKeyWriter failed(HKCU, "Other");
   EXPECT_FALSE(failed.SetString("s", "text"));
   EXPECT_FALSE(failed.SetDword("d", 7));
   EXPECT_FALSE(failed.SetBinary("b", "\x01", 1));
-  mem::ClearFaults();
   RegKeyReader missing(HKCU, "Other");
   char buffer[8];
   EXPECT_FALSE(missing.GetString("s", buffer, "dflt", sizeof(buffer)));

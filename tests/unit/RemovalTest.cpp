@@ -108,6 +108,53 @@ TEST_F(RemovalTest, WithoutMemoryForWhatThePassesLearntEveryEntryIsTriedInEveryP
   EXPECT_EQ(3, Tries(In("held.txt")));
 }
 
+// A folder listed before its files, a file that stays and one that is gone:
+// four passes. Returns how many of them read the list again.
+int RewindsOfFourPasses() {
+  mem::AddFile(Folder + "\\docs\\deeper\\a.txt", "a");
+  mem::AddFile(Folder + "\\held.txt", "h");
+  mem::SetInUse(Folder + "\\held.txt", true);
+  mem::AddFile(Folder + "\\Uninstall.lst",
+               "docs\r\ndocs\\deeper\r\ndocs\\deeper\\a.txt\r\nheld.txt\r\ngone.txt\r\n");
+  mem::TracePlatformCalls(true);
+  mem::AnswerMessageBoxes({SysIdYes});
+  try {
+    RunRemovalMode(false, false);
+  } catch (const mem::ProcessExit&) {
+  }
+  int rewinds = 0;
+  for (const std::string& call : mem::PlatformCallTrace()) rewinds += call == "StreamRewind";
+  mem::TracePlatformCalls(false);
+  EXPECT_EQ(std::vector<std::string>({Folder + "\\held.txt", Folder + "\\uninstall.exe"}),
+            mem::ListTree(Folder));
+  struct Case {
+    const char* Entry;
+    int Tries;
+  } cases[] = {{"docs", 3}, {"docs\\deeper", 2}, {"docs\\deeper\\a.txt", 1}, {"held.txt", 4},
+               {"gone.txt", 1}};
+  for (const Case& c : cases) {
+    std::string path = Folder + "\\" + c.Entry;
+    EXPECT_EQ(c.Tries, (int)(mem::CallsOf("DeleteFile " + path).size() +
+                             mem::CallsOf("RemoveDirectory " + path).size()))
+        << c.Entry;
+  }
+  return rewinds;
+}
+
+// The passes after the first walk the entries left to try rather than the
+// whole list, to the same end.
+TEST_F(RemovalTest, LaterPassesWalkWhatIsLeftWithoutReadingTheList) {
+  EXPECT_EQ(0, RewindsOfFourPasses());
+}
+
+TEST_F(RemovalTest, WithoutMemoryForWhatIsLeftLaterPassesReadTheListAgain) {
+  // The record's first request while "docs" is left: a few hundred bytes.
+  // Once "docs" is gone, in the third pass, what is left is held again and
+  // the fourth pass walks it.
+  mem::Fail("MemRealloc", "267");
+  EXPECT_EQ(2, RewindsOfFourPasses());
+}
+
 TEST_F(RemovalTest, ALeadingBlankNamesAnotherItem) {
   mem::AddFile(In("a.txt"), "a");
   mem::AddFile(In(" a.txt"), "blank");
