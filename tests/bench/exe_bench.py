@@ -29,11 +29,10 @@ import argparse
 import os
 import statistics
 import subprocess
-import sys
 import time
-from pathlib import Path
 
-REPO = Path(__file__).resolve().parents[2]
+import wine_bench
+
 PAUSE = 2.0  # seconds of "/wait"
 
 
@@ -55,24 +54,16 @@ def timings(sc, cwd, commands, runs, warmup):
     return times
 
 
-def paired_ratio(times, base, less=0.0):
-    """The median over the rounds of each round's time less `less` against
-    the same round's time of `base`."""
-    return statistics.median((t - less) / b for t, b in zip(times, base))
+def paired_ratio(times, base):
+    """The median over the rounds of each round's time against the same
+    round's time of `base`."""
+    return statistics.median(t / b for t, b in zip(times, base))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=30)
-    parser.add_argument("--build", default=str(REPO / "build" / "win32"))
-    parser.add_argument("--exe", help="the uninstall.exe to measure (default: the build's)")
-    args = parser.parse_args()
-    os.environ["ODA_WIN32_BUILD"] = str(Path(args.build).resolve())
-    os.environ.setdefault("ODA_E2E_WORK", str(Path(args.build).resolve() / "e2e"))
-    sys.path.insert(0, str(REPO / "tests" / "e2e"))
-    import harness
-
-    exe = Path(args.exe) if args.exe else harness.Scenario.bin("uninstall.exe")
+    args, harness, exe = wine_bench.parse(parser)
     size = exe.stat().st_size
     limit = 65536
     print("%s: %d bytes (%.1f KiB), %d bytes under the limit of %d"

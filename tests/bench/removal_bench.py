@@ -36,9 +36,9 @@ import statistics
 import subprocess
 import sys
 import time
-from pathlib import Path
 
-REPO = Path(__file__).resolve().parents[2]
+import wine_bench
+
 FOLDERS = 100
 FILES_PER_FOLDER = 100
 USUAL_FILES = ("Ondavo.exe", "odaext.dll", "Ondavo.hlp", "license.txt", "order.txt", "Oda.txt")
@@ -84,15 +84,7 @@ def timed(sc, argv, cwd):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--build", default=str(REPO / "build" / "win32"))
-    parser.add_argument("--exe", help="the uninstall.exe to measure (default: the build's)")
-    args = parser.parse_args()
-    os.environ["ODA_WIN32_BUILD"] = str(Path(args.build).resolve())
-    os.environ.setdefault("ODA_E2E_WORK", str(Path(args.build).resolve() / "e2e"))
-    sys.path.insert(0, str(REPO / "tests" / "e2e"))
-    import harness
-
-    exe = Path(args.exe) if args.exe else harness.Scenario.bin("uninstall.exe")
+    args, harness, exe = wine_bench.parse(parser)
     rows = []
     with harness.Scenario("removal-bench") as sc:
         # A server that stays up between the runs, as it does while a user works.
