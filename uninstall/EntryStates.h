@@ -9,7 +9,7 @@
 #include <stdint.h>
 
 enum EntryState {
-  EntryUnknown,  // read, cleared and deleted as the first pass does
+  EntryUnknown,  // tried as the first pass does
   EntryDone,     // removed, found absent, or never to be deleted: no more work
   EntryFolder,   // a plain folder, its attributes cleared, that was not empty
   EntryFile,     // a file, its attributes cleared, that could not be deleted

@@ -37,18 +37,23 @@ const uint32_t PlainFileAttributes = 0x20 | 0x80;
 // One attempt at an item that no earlier pass settled (EntryUnknown); *removed
 // is set when it went. Returns what a later pass needs to know of it.
 EntryState FirstAttempt(const char* item, PlainFolderMemory* plain, bool* removed) {
+  // Most entries are files that nothing stops: they go at once, and only an
+  // item that stays is read. A deletion removes no folder, and a link as
+  // itself.
+  *removed = SysDeleteFile(item);
+  if (*removed) return EntryDone;
   uint32_t attributes = SysGetFileAttributes(item);
   if (attributes == SysInvalidFileAttributes) {
     // Missing, or not to be read: cleared and deleted all the same. Only an
     // item that no call can reach counts as absent.
-    bool cleared = SysSetFileAttributes(item, 0);
+    if (!SysSetFileAttributes(item, 0)) return EntryDone;
     *removed = SysDeleteFile(item);
-    return *removed || !cleared ? EntryDone : EntryUnknown;
+    return *removed ? EntryDone : EntryUnknown;
   }
   if (attributes & SysFileAttributeReparsePoint) {
     // A link's attributes are its target's: the link goes as it is.
-    *removed = attributes & SysFileAttributeDirectory ? SysRemoveDirectory(item)
-                                                      : SysDeleteFile(item);
+    if (!(attributes & SysFileAttributeDirectory)) return EntryUnknown;
+    *removed = SysRemoveDirectory(item);
     return *removed ? EntryDone : EntryUnknown;
   }
   if (attributes & SysFileAttributeDirectory) {
@@ -65,10 +70,7 @@ EntryState FirstAttempt(const char* item, PlainFolderMemory* plain, bool* remove
     *removed = SysDeleteFile(item);
     return *removed ? EntryDone : cleared ? EntryFile : EntryUnknown;
   }
-  // Nothing stops the deletion, and a clear would be lost with the file: it
-  // is made only when the file stays, which then stays as cleared.
-  *removed = SysDeleteFile(item);
-  if (*removed) return EntryDone;
+  // A plain file that stays is left cleared: later passes only delete it.
   return SysSetFileAttributes(item, 0) ? EntryFile : EntryUnknown;
 }
 

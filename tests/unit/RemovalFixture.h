@@ -35,7 +35,9 @@ class RemovalTest : public MachineFixture {
 
   static void List(const std::string& bytes) { mem::AddFile(In("Uninstall.lst"), bytes); }
 
-  // How many passes tried the item: each try ends in one deletion.
+  // How many calls tried to delete the item: one a pass, and in the pass that
+  // first meets a folder, or a file whose deletion a clear may let through, a
+  // deletion as a file before the one that counts.
   static int Tries(const std::string& path) {
     return (int)(mem::CallsOf("DeleteFile " + path).size() +
                  mem::CallsOf("RemoveDirectory " + path).size());

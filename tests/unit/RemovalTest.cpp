@@ -18,18 +18,20 @@ TEST_F(RemovalTest, FolderListedBeforeItsFilesGoesInTheSecondPass) {
   EXPECT_EQ(0, Remove());
 
   // Pass 1: the files; pass 2: "deeper"; pass 3: "sub". Nothing is left to
-  // try, so there is no fourth pass, and what went is not tried again.
-  EXPECT_EQ(3, Tries(In("sub")));
-  EXPECT_EQ(2, Tries(In("sub\\deeper")));
+  // try, so there is no fourth pass, and what went is not tried again. The
+  // folders and the read-only file are first tried as files that go at once.
+  EXPECT_EQ(1 + 3, Tries(In("sub")));
+  EXPECT_EQ(1 + 2, Tries(In("sub\\deeper")));
   EXPECT_EQ(1, Tries(In("sub\\a.txt")));
-  EXPECT_EQ(1, Tries(In("readme.txt")));
+  EXPECT_EQ(1 + 1, Tries(In("readme.txt")));
   EXPECT_EQ(std::vector<std::string>({In("uninstall.exe")}), mem::ListTree(Folder));
 }
 
-TEST_F(RemovalTest, EachItemIsReadOnceAndClearedOnlyWhereAClearCounts) {
+TEST_F(RemovalTest, AnItemIsReadOnlyWhenItStaysAndClearedOnlyWhereAClearCounts) {
   // "docs" is listed before its files; its own read also shows the folder
-  // plain for the entries below it. A plain file goes at once; one that stays
-  // is left cleared, as is any item whose attributes could stop its deletion.
+  // plain for the entries below it. A file that nothing stops goes at once,
+  // unread; one that stays is read once and left cleared, as is any item
+  // whose attributes could stop its deletion.
   mem::AddFile(In("docs\\a.txt"), "a");
   mem::AddFile(In("docs\\held.txt"), "h", 0x22);  // hidden
   mem::SetInUse(In("docs\\held.txt"), true);
@@ -50,12 +52,12 @@ TEST_F(RemovalTest, EachItemIsReadOnceAndClearedOnlyWhereAClearCounts) {
   const Case cases[] = {
       // Not empty in passes 1 and 2, as "held.txt" stays; read again in pass 2
       // on the way to that file, since nothing learnt spares that check.
-      {"docs", 2, 0, 2, true},
-      {"docs\\a.txt", 1, 0, 1, false},
-      {"docs\\held.txt", 1, 1, 2, true},
+      {"docs", 2, 0, 1 + 2, true},
+      {"docs\\a.txt", 0, 0, 1, false},
+      {"docs\\held.txt", 1, 1, 1 + 2, true},  // cleared and deleted again, as it is hidden
       {"busy.txt", 1, 1, 2, true},
-      {"locked", 1, 1, 1, false},
-      {"missing.txt", 1, 1, 1, false},  // read, clear and deletion fail: never tried again
+      {"locked", 1, 1, 1 + 1, false},
+      {"missing.txt", 1, 1, 1, false},  // deletion, read and clear fail: never tried again
   };
   for (const Case& c : cases) {
     std::string path = In(c.Entry);
@@ -130,8 +132,8 @@ int RewindsOfFourPasses() {
   struct Case {
     const char* Entry;
     int Tries;
-  } cases[] = {{"docs", 3}, {"docs\\deeper", 2}, {"docs\\deeper\\a.txt", 1}, {"held.txt", 4},
-               {"gone.txt", 1}};
+  } cases[] = {{"docs", 1 + 3}, {"docs\\deeper", 1 + 2}, {"docs\\deeper\\a.txt", 1},
+               {"held.txt", 4}, {"gone.txt", 1}};
   for (const Case& c : cases) {
     std::string path = Folder + "\\" + c.Entry;
     EXPECT_EQ(c.Tries, (int)(mem::CallsOf("DeleteFile " + path).size() +

@@ -52,6 +52,22 @@ def test_a_linked_subfolders_target_survives(sc):
     assert os.path.islink(sc.unix(FOLDER) / "data")
 
 
+def test_a_listed_link_to_a_folder_leaves_its_target(sc):
+    # given: the list names "data" itself, a symbolic link to a folder outside,
+    # before the items below it
+    outside = r"C:\Shared"
+    sc.write(outside + r"\keep.txt", "not the product's\r\n")
+    sc.write(outside + r"\sub\deep.txt", "not the product's\r\n")
+    sc.install(files={"readme.txt": "r",
+                      "Uninstall.lst": "data\r\ndata\\keep.txt\r\ndata\\sub\r\nreadme.txt\r\n"})
+    os.symlink(sc.unix(outside), sc.unix(FOLDER) / "data")
+    # when
+    expect_equal(0, quiet_removal(sc).exit_code, "exit code")
+    # then: tried as a file first, then as a folder, the link takes nothing of
+    # its target with it
+    expect_equal(["keep.txt", "sub\\", "sub\\deep.txt"], sc.listing(outside), "the link's target")
+
+
 def test_a_hard_link_planted_as_the_scripts_name_leaves_its_target_untouched(sc):
     # given: the script's name in the temporary folder is a second name of
     # another file
