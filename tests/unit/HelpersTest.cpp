@@ -198,7 +198,9 @@ TEST_F(SystemHelpers, SystemFolderFile) {
     char path[64];
     bool formed = SystemFolderFile(path, c.Size, "riched32.dll");
     EXPECT_EQ(c.Path != nullptr, formed) << (c.Folder ? c.Folder : "failed") << " " << c.Size;
-    if (c.Path && formed) EXPECT_STREQ(c.Path, path);
+    if (c.Path && formed) {
+      EXPECT_STREQ(c.Path, path);
+    }
   }
 }
 
