@@ -1,7 +1,7 @@
 // The translator's check reads the same outside input as the program and
 // must agree with it on every text: any bytes as uninstall.lng, and the
 // check's report compared with what the program's Translate gives. Seeds:
-// corpus/language and the sample files in resources/lang.
+// corpus/lngcheck, corpus/language and the sample files in resources/lang.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>

@@ -635,11 +635,18 @@ class Scenario:
         commands may be chained with ";" (their outputs are separated by
         "\\x1e\\n"). With check, a non-zero end fails the test with the
         helper's message, a screenshot and the list of windows."""
-        done = self._command(["wine", str(self.bin("odaauto.exe")), *map(str, words)],
-                             timeout, False)
+        argv = ["wine", str(self.bin("odaauto.exe")), *map(str, words)]
+        done = self._command(argv, timeout, False)
+        # The helper reports its own failures on its output. A failure with
+        # none is Wine's: just after a kill, a new server may not take the
+        # first program yet. Start it once more.
+        if done.returncode != 0 and not done.stdout.strip():
+            time.sleep(1)
+            done = self._command(argv, timeout, False)
         out = done.stdout.decode("utf-8", "replace").replace("\r", "")
         if check and done.returncode != 0:
-            message = "odaauto %s: %s" % (" ".join(map(str, words)), out.strip() or done.returncode)
+            message = "odaauto %s: %s" % (" ".join(map(str, words)), out.strip() or "%d, %s" % (
+                done.returncode, done.stderr.decode("utf-8", "replace").strip()[-500:]))
             with contextlib.suppress(Exception):
                 message += "; screenshot " + str(self.screenshot("auto-failure"))
             if words and words[0] != "windows":
