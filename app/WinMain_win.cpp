@@ -5,6 +5,7 @@
 #include "app/CommandTail.h"
 #include "app/LibrarySearch_win.h"
 #include "app/RunMode.h"
+#include "localisation/DialogBox_win.h"
 #include "localisation/ExtResource.h"
 #include "localisation/LanguageResources.h"
 #include "platform/Helpers.h"
@@ -30,12 +31,11 @@ void PrepareDialogs() {
 
 void RunSetupDialogs() {
   PrepareDialogs();
-  INT_PTR result = DialogBoxParamA((HINSTANCE)ResourceInstance, "SETUPDLG", nullptr,
-                                   SetupDialogProc, 0);
+  INT_PTR result = ShowDialog("SETUPDLG", nullptr, SetupDialogProc);
   // Only a confirmed set-up goes on; a dialog that could not be created (-1)
   // applied nothing and must not report success.
   if (result != 1) return;
-  DialogBoxParamA((HINSTANCE)ResourceInstance, "DONEDLG", nullptr, DoneDialogProc, 0);
+  ShowDialog("DONEDLG", nullptr, DoneDialogProc);
   if (GroupFolderPath[0])
     ShellExecuteA(nullptr, "open", GroupFolderPath, nullptr, "", SW_SHOWNORMAL);
 }

@@ -145,6 +145,12 @@ void SysFreeLibrary(SysModule module);
 int SysLoadString(SysModule module, unsigned id, char* buffer, int size);
 // FindResourceA with RT_DIALOG: whether the module holds a dialog of that name.
 bool SysHasDialogResource(SysModule module, const char* name);
+// FindResourceA with RT_DIALOG, SizeofResource, LoadResource and
+// LockResource: whether the module holds a dialog template of that name.
+// *data then points at its *size bytes, or is null when they are not all
+// readable memory (the resource claims more than the module maps).
+bool SysLockDialogResource(SysModule module, const char* name, const void** data,
+                           uint32_t* size);
 
 // ---- Registry ---------------------------------------------------------------
 // Each returns true on ERROR_SUCCESS.

@@ -2,6 +2,7 @@
 
 #include <richedit.h>
 
+#include "localisation/DialogBox_win.h"
 #include "localisation/DialogLocalise.h"
 #include "localisation/ExtResource.h"
 #include "resources/Dialogs.h"
@@ -28,8 +29,7 @@ void FreeDialogHandles() {
 }
 
 void ShowContextItems(HWND setupDialog) {
-  DialogBoxParamA((HINSTANCE)ResourceInstance, "CONTEXTITEMS", setupDialog, ContextItemsDialogProc,
-                  0);
+  ShowDialog("CONTEXTITEMS", setupDialog, ContextItemsDialogProc);
 }
 
 INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -79,6 +79,7 @@ struct Module {
   std::string Path;
   std::map<unsigned, std::string> Strings;
   std::set<std::string> Dialogs;  // lower-case names
+  std::map<std::string, std::string> Templates;  // lower-case name -> its bytes, where given
   int Loads = 0;
 };
 
@@ -617,6 +618,12 @@ SysModule AddLibrary(const std::string& path, const std::map<unsigned, std::stri
   return id;
 }
 
+void SetDialogTemplate(SysModule module, const std::string& name, const std::string& bytes) {
+  Module& m = M().Modules[module];
+  m.Dialogs.insert(Lower(name));
+  m.Templates[Lower(name)] = bytes;
+}
+
 bool LibraryLoaded(SysModule module) {
   auto it = M().Modules.find(module);
   return it != M().Modules.end() && it->second.Loads > 0;
@@ -781,6 +788,20 @@ bool SysHasDialogResource(SysModule module, const char* name) {
   if (Faulted("HasDialogResource")) return false;
   auto it = M().Modules.find(module);
   return it != M().Modules.end() && it->second.Dialogs.count(Lower(name)) > 0;
+}
+
+bool SysLockDialogResource(SysModule module, const char* name, const void** data,
+                           uint32_t* size) {
+  *data = nullptr;
+  *size = 0;
+  if (Faulted("LockDialogResource")) return false;
+  auto it = M().Modules.find(module);
+  if (it == M().Modules.end() || it->second.Loads == 0 || !it->second.Dialogs.count(Lower(name)))
+    return false;
+  const std::string& bytes = it->second.Templates[Lower(name)];
+  *data = bytes.data();
+  *size = (uint32_t)bytes.size();
+  return true;
 }
 
 // ---- Registry ---------------------------------------------------------------

@@ -102,6 +102,9 @@ void SetExePath(const std::string& path);  // also creates the file
 SysModule AddLibrary(const std::string& path, const std::map<unsigned, std::string>& strings,
                      const std::vector<std::string>& dialogs = {});
 bool LibraryLoaded(SysModule module);
+// The bytes of the module's dialog template of that name (the name is added
+// to its dialogs); a dialog without them has an empty template.
+void SetDialogTemplate(SysModule module, const std::string& name, const std::string& bytes);
 
 // ---- Calls, answers, failures ----
 // Every shell, process, file-deletion and user-interface call, in order, as

@@ -47,6 +47,38 @@ bool SysHasDialogResource(SysModule module, const char* name) {
   return FindResourceA(Mod(module), name, RT_DIALOG) != nullptr;
 }
 
+// Whether [data, data + size) is committed memory that may be read, region by
+// region as VirtualQuery reports them.
+static bool ReadableWhole(const void* data, uint32_t size) {
+  const char* at = (const char*)data;
+  const char* end = at + size;
+  if (end < at) return false;
+  while (at < end) {
+    MEMORY_BASIC_INFORMATION info;
+    if (!VirtualQuery(at, &info, sizeof(info)) || info.State != MEM_COMMIT ||
+        (info.Protect & (PAGE_GUARD | PAGE_NOACCESS)) || !info.Protect)
+      return false;
+    at = (const char*)info.BaseAddress + info.RegionSize;
+  }
+  return true;
+}
+
+bool SysLockDialogResource(SysModule module, const char* name, const void** data,
+                           uint32_t* size) {
+  *data = nullptr;
+  *size = 0;
+  HRSRC found = FindResourceA(Mod(module), name, RT_DIALOG);
+  if (!found) return false;
+  DWORD bytes = SizeofResource(Mod(module), found);
+  HGLOBAL loaded = LoadResource(Mod(module), found);
+  const void* locked = loaded ? LockResource(loaded) : nullptr;
+  if (locked && ReadableWhole(locked, bytes)) {
+    *data = locked;
+    *size = bytes;
+  }
+  return true;
+}
+
 // ---- Registry ---------------------------------------------------------------
 bool SysRegCreateKey(SysKey root, const char* path, SysKey* key) {
   HKEY k = nullptr;

@@ -47,8 +47,8 @@ KERNEL32_9X = {
     "LoadResource", "LocalAlloc", "LocalFree", "LockResource", "MoveFileA",
     "MultiByteToWideChar", "ReadFile", "RemoveDirectoryA", "SetCurrentDirectoryA",
     "SetEndOfFile", "SetFileAttributesA", "SetFilePointer", "SetLastError", "SizeofResource",
-    "Sleep", "VirtualAlloc", "VirtualFree", "WaitForSingleObject", "WideCharToMultiByte",
-    "WriteFile", "lstrcmpiA", "lstrcpynA", "lstrlenA",
+    "Sleep", "VirtualAlloc", "VirtualFree", "VirtualQuery", "WaitForSingleObject",
+    "WideCharToMultiByte", "WriteFile", "lstrcmpiA", "lstrcpynA", "lstrlenA",
 }
 SIZE_LIMIT = 65536
 DYNAMIC_BASE = 0x0040
