@@ -89,7 +89,10 @@ def fit(sc, language=None, library=None, exe=None, shots=None, every=False):
     args.append(FOLDER + r"\uninstall.exe")
     done = sc.wine(*args, cwd=str(sc.unix(FOLDER)), check=False, timeout=120)
     report = done.stdout.decode("utf-8", "replace").replace("\r", "")
-    if done.returncode not in (0, 1):
+    # 2 with the closing line: a dialog could not be shown, or the library's
+    # failed the program's template check, as the report says.
+    finished = re.search(r"^lngfit: \d+ texts, \d+ do not fit$", report, re.M)
+    if done.returncode not in (0, 1) and not (done.returncode == 2 and finished):
         raise harness.HarnessError("lngfit ended with %d:\n%s%s" % (
             done.returncode, report, done.stderr.decode("utf-8", "replace")))
     if shots:

@@ -14,13 +14,15 @@
 //   DONEDLG control 2 (id -1, static text) 13 px too high: "Ondavo has been ..."
 //   DONEDLG control 3 (id 5101, static text) fits, 40 px to spare: "C:\Ondavo"
 // Exit code 0: every text fits; 1: some do not; 2: the dialogs could not be
-// shown.
+// shown, or a template of the language library fails the program's check
+// (the program, and this check, then show the executable's own).
 #include <windows.h>
 
 #include <string>
 
 #include "FitMeasure_win.h"
 #include "Screenshot_win.h"
+#include "localisation/DialogBox_win.h"
 #include "localisation/ExtResource.h"
 #include "localisation/LanguageResources.h"
 #include "setup/SetupDialog_win.h"
@@ -101,6 +103,19 @@ void Settle(HWND dialog, DWORD milliseconds) {
   } while (GetTickCount() - start < milliseconds);
 }
 
+const char* Refusal(TemplateVerdict verdict) {
+  switch (verdict) {
+    case TemplateCutShort:
+      return "runs past its end";
+    case TemplateUnclear:
+      return "can be read in more than one way";
+    case TemplateReachesOut:
+      return "asks for a menu, window class or image";
+    default:
+      return "is refused";
+  }
+}
+
 int Usage() {
   Print("usage: lngfit [--all] [--shots FOLDER] [uninstall.exe [uninstall.lng]]\n");
   return 2;
@@ -144,9 +159,16 @@ int main(int argc, char** argv) {
         (LanguageLibrary.Loaded ? "odalng.dll" : "none") + ", code page " +
         std::to_string(GetACP()) + "\n");
 
-  int measured = 0, cut = 0, shown = 0;
+  int measured = 0, cut = 0, shown = 0, refused = 0;
   for (const SystemDialog& d : Dialogs) {
-    HWND dialog = CreateDialogParamA((HINSTANCE)ResourceInstance, d.Name, nullptr, d.Procedure, 0);
+    // The template the program would use: a library's that fails the
+    // program's check gives way to the executable's own, there as here.
+    DialogSource source = OpenDialogSource(d.Name);
+    if (source.LibraryVerdict != TemplateSound && ++refused)
+      Print(std::string("lngfit: ") + d.Name + " of odalng.dll " + Refusal(source.LibraryVerdict) +
+            "; the program shows its own\n");
+    HWND dialog = CreateDialogFrom(source, d.Name, nullptr, d.Procedure);
+    CloseDialogSource(&source);
     if (!dialog) {
       Print(std::string("lngfit: cannot show ") + d.Name + "\n");
       continue;
@@ -171,6 +193,6 @@ int main(int argc, char** argv) {
   FreeDialogHandles();
   if (richEdit) FreeLibrary(richEdit);
   Print("lngfit: " + std::to_string(measured) + " texts, " + std::to_string(cut) + " do not fit\n");
-  if (shown < (int)(sizeof(Dialogs) / sizeof(Dialogs[0]))) return 2;
+  if (shown < (int)(sizeof(Dialogs) / sizeof(Dialogs[0])) || refused) return 2;
   return cut ? 1 : 0;
 }
