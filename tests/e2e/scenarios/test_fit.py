@@ -72,6 +72,20 @@ def test_squeezed_pseudo_translation_reports_every_kind_of_control(sc):
     assert code == 1
 
 
+def test_library_dialog_that_fails_the_programs_check_is_named(sc):
+    # given: a language library whose setup dialog's caption runs past the
+    # end of its resource
+    library = sc.bin("unterminated/odalng.dll")
+    code, report = fit.fit(sc, library=library, shots=sc.shots)
+    # then: the check names it and measures the program's own in its place,
+    # as the program would show it, and the library's other dialogs as ever
+    refusals = [line for line in report.splitlines() if "of odalng.dll" in line]
+    expect_equal(["lngfit: SETUPDLG of odalng.dll runs past its end; the program shows its own"],
+                 refusals, "refusals\n" + report)
+    assert "language library odalng.dll" in report and "SETUPDLG: 25 texts" in report, report
+    expect_equal(2, code, "exit code\n" + report)
+
+
 def test_command_line_with_a_language_library():
     # given: the language library of the tests, whose dialogs are German-looking
     library = fit.harness.Scenario.bin("odalng.dll")

@@ -7,7 +7,8 @@ the product's name in the current folder, which is not the one opened."""
 import subprocess
 import time
 
-from harness import expect_equal, expect_text, reg_text
+from harness import expect_equal, expect_text, rc, reg_text
+from test_spine import expect_dialog_matches
 
 FOLDER = r"C:\Program Files\Ondavo"
 EXE = FOLDER + r"\uninstall.exe"
@@ -171,3 +172,39 @@ def test_help_is_the_file_beside_the_program(sc):
     sc.click(box, 7)
     sc.click(done, 1)
     expect_equal(0, run.wait(20).exit_code, "exit code")
+
+
+def test_library_dialog_running_past_its_end_gives_way_to_the_programs_own(sc):
+    # given: a language library whose setup dialog's caption runs without an
+    # end to the last byte of its resource, where the file ends; its other
+    # dialogs and its strings are sound
+    sc.install(files={"odalng.dll": sc.bin("unterminated/odalng.dll"),
+                      "Ondavo.exe": sc.bin("Ondavo.exe")})
+    own = rc.dialog("SETUPDLG")
+
+    # when: the quiet set-up, posing as Windows 98 and as Wine's default
+    # then: each runs to its end with the program's own setup dialog and
+    # writes the entry, which the library's strings still name
+    for version in ("win98", None):
+        if version:
+            sc.set_windows_version(version)
+        else:
+            sc.reg_delete(r"HKCU\Software\Wine", "Version")
+        sc.reg_delete(UNINSTALL_KEY)
+        expect_equal(0, sc.run("/setup /s", timeout=30).exit_code,
+                     "exit code of /setup /s as %s" % (version or "Wine's default"))
+        sc.kill()  # the program group's folder window
+        entry = sc.reg_dump(UNINSTALL_KEY)
+        assert '"DisplayName"=sz:Ondavo Archivprogramm' in entry, entry
+
+    # when: the set-up with its dialogs
+    # then: the program's own setup dialog, then the library's completion dialog
+    run = sc.start("/setup")
+    dialog = sc.wait_window(own.caption, cls="#32770")
+    expect_dialog_matches(sc, dialog, own)
+    sc.screenshot("setupdlg-own")
+    sc.click(dialog, 1)
+    sc.wait_gone(dialog)
+    done = sc.wait_window("Ondavo einrichten", cls="#32770")
+    sc.click(done, 1)
+    expect_equal(0, run.wait(20).exit_code, "exit code of /setup")
