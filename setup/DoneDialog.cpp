@@ -58,3 +58,10 @@ void DoneDialogCommand(SysWindow dialog, int id) {
       break;
   }
 }
+
+int BoldFontHeight(int dpi) {
+  const int64_t heightAt96 = -12, standardDpi = 96;
+  if (dpi <= 0) dpi = (int)standardDpi;
+  int64_t scaled = heightAt96 * dpi;
+  return (int)((scaled - standardDpi / 2) / standardDpi);  // negative: half rounds down
+}

@@ -4,11 +4,12 @@
 
 #include <windows.h>
 
-extern HICON AppIcon;  // large icon of the dialogs
+extern HICON AppIcon;       // large icon of the dialogs
+extern HICON AppSmallIcon;  // the same in their captions
 extern HFONT BoldFont;  // closing line of the completion dialog
 
-// The icon from ResourceInstance and the bold font; anything that shows the
-// dialogs loads them first, as the program does.
+// The icons from ResourceInstance and the bold font, sized for the display's
+// DPI; anything that shows the dialogs loads them first, as the program does.
 void LoadDialogHandles();
 void FreeDialogHandles();  // only what LoadDialogHandles made
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the two icons of the executable as 32x32 and 16x16 images of 16
-colours (4 bits a pixel) with a transparency mask.
+"""Draws the two icons of the executable as images of 16, 24, 32 and 48
+pixels, each of 16 colours (4 bits a pixel) with a transparency mask: the
+small and large icon sizes of displays at 96 and 144 DPI, from which the
+system scales the others.
 
 ODAICON: a blue archive box with a zip stripe. DELICON: the same box with a
 red cross, the remover's own icon. Run it to regenerate resources/*.ico.
@@ -10,24 +12,36 @@ import sys
 
 
 def box(size, cross):
+    """The drawing on a grid of 32 units, each edge rounded to a whole pixel
+    on its own, so that the outline stays one pixel wide at every size."""
     px = [[(0, 0, 0, 0)] * size for _ in range(size)]
-    s = size / 32.0
+
+    def at(units):
+        return int(units * size / 32.0 + 0.5)
+
     def fill(x0, y0, x1, y1, c):
-        for y in range(int(y0 * s), int(y1 * s)):
-            for x in range(int(x0 * s), int(x1 * s)):
+        for y in range(y0, y1):
+            for x in range(x0, x1):
                 px[y][x] = c
-    fill(3, 6, 29, 29, (40, 40, 90, 255))        # outline
-    fill(4, 7, 28, 28, (70, 120, 210, 255))      # body
-    fill(4, 7, 28, 12, (110, 160, 240, 255))     # lid
-    fill(14, 7, 18, 28, (240, 200, 60, 255))     # stripe
-    for y in range(9, 27, 3):
-        fill(15, y, 17, y + 1, (120, 90, 20, 255))  # zip teeth
+    left, top, right, bottom = at(3), at(6), at(29), at(29)
+    fill(left, top, right, bottom, (40, 40, 90, 255))                  # outline
+    fill(left + 1, top + 1, right - 1, bottom - 1, (70, 120, 210, 255))  # body
+    fill(left + 1, top + 1, right - 1, at(12), (110, 160, 240, 255))     # lid
+    stripe, width = at(14), max(2, at(4))
+    fill(stripe, top + 1, stripe + width, bottom - 1, (240, 200, 60, 255))
+    tooth = width // 3  # the teeth's inset from the stripe's edges
+    for y in range(at(9), bottom - 2, at(3)):
+        fill(stripe + tooth, y, stripe + width - tooth, y + max(1, at(1)), (120, 90, 20, 255))
     if cross:
-        for i in range(0, 16):
-            for t in range(-1, 2):
-                for (x, y) in ((14 + i, 14 + i + t), (29 - i, 14 + i + t)):
-                    if 0 <= x < 32 and 0 <= y < 32:
-                        fill(x, y, x + 1, y + 1, (210, 30, 30, 255))
+        # Two strokes from corner to corner of the lower right quarter, three
+        # units thick.
+        x0, y0, x1 = at(14), at(14), at(30)
+        thick = at(3)
+        lo, hi = -(thick // 2), thick - thick // 2
+        for y in range(y0 + lo, min(size, x1 - x0 + y0 + hi)):
+            for x in range(x0, min(size, x1)):
+                if lo <= (y - y0) - (x - x0) < hi or lo <= (y - y0) - (x1 - 1 - x) < hi:
+                    px[y][x] = (210, 30, 30, 255)
     return px
 
 
@@ -63,9 +77,12 @@ def bitmap(px):
     return header + palette + rows + mask
 
 
+SIZES = (16, 24, 32, 48)
+
+
 def icon(cross):
-    images = [bitmap(box(32, cross)), bitmap(box(16, cross))]
-    sizes = [32, 16]
+    sizes = SIZES
+    images = [bitmap(box(size, cross)) for size in sizes]
     out = struct.pack('<HHH', 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for img, sz in zip(images, sizes):

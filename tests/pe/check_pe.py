@@ -8,9 +8,13 @@ be a planted one; a runtime DLL such as the C++ or GCC support library would
 also be missing on the machines the program is copied to), from kernel32
 only calls that the 9x family's kernel32 has (the loader refuses a program
 that imports any other), and a manifest that asks for administrator rights
-in the form that systems without user account control read too."""
+in the form that systems without user account control read too and declares
+the program aware of the system's DPI in the form that systems without that
+setting pass over."""
+import re
 import struct
 import sys
+import xml.etree.ElementTree as ElementTree
 
 # kernel32 and ntdll are in every process before the program's imports are
 # resolved; the others are known libraries, mapped from the system folder
@@ -29,6 +33,15 @@ START_IMPORTS = {"kernel32.dll", "msvcrt.dll"}
 # The manifest's request, in the trustInfo namespace that XP reads.
 ELEVATION = (b'xmlns:ms_asmv2="urn:schemas-microsoft-com:asm.v2"',
              b'<ms_asmv2:requestedExecutionLevel level="requireAdministrator" uiAccess="false"/>')
+# The manifest's own namespace holds only elements that the oldest loaders
+# reading manifests know; they refuse the program for any other there, and
+# pass over elements of other namespaces, such as the DPI setting's.
+ASM_V1 = "urn:schemas-microsoft-com:asm.v1"
+ASM_V1_ELEMENTS = {"assembly", "assemblyIdentity", "description", "dependency",
+                   "dependentAssembly", "file", "noInherit"}
+DPI_AWARE = ("{urn:schemas-microsoft-com:asm.v3}application/"
+             "{urn:schemas-microsoft-com:asm.v3}windowsSettings/"
+             "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware")
 # Calls of kernel32 present in Windows 95's kernel32 and working there: the
 # ones the program uses, and a few more that it may come to need. Wide-character
 # calls are missing: 9x has at most stubs that fail.
@@ -115,6 +128,29 @@ class Pe:
             at += 20
 
 
+def manifest_faults(data):
+    """Faults of the manifest's form, which the system reads only as a
+    program starts."""
+    found = re.search(rb"<assembly\b.*?</assembly>", data, re.S)
+    if not found:
+        return ["no manifest"]
+    try:
+        root = ElementTree.fromstring(found.group(0))
+    except ElementTree.ParseError as error:
+        return ["manifest is not well-formed XML: %s" % error]
+    faults = []
+    foreign = sorted({e.tag.split("}")[1] for e in root.iter()
+                      if e.tag.startswith("{%s}" % ASM_V1)} - ASM_V1_ELEMENTS)
+    if foreign:
+        faults.append("manifest elements in its own namespace that older systems refuse: "
+                      + ", ".join(foreign))
+    aware = root.find(DPI_AWARE)
+    if aware is None or (aware.text or "").strip() != "true":
+        faults.append("manifest without the DPI setting dpiAware true in the application "
+                      "settings' namespace")
+    return faults
+
+
 def faults_of(data):
     """Every fault of the image, as lines of text."""
     pe = Pe(data)
@@ -144,6 +180,7 @@ def faults_of(data):
     for text in ELEVATION:
         if text not in data:
             faults.append("manifest without " + text.decode("ascii"))
+    faults += manifest_faults(data)
     if not pe.imports:
         faults.append("no imports found")
     for dll, names in pe.imports.items():

@@ -117,4 +117,17 @@ TEST_F(CompletionDialog, DoneAndCancelBothEndWithOne) {
   EXPECT_EQ(expected, mem::Calls());
 }
 
+TEST(BoldFont, HeightFollowsTheDisplaysDpi) {
+  const struct {
+    int Dpi, Height;
+  } cases[] = {
+      {96, -12},  {120, -15}, {144, -18}, {192, -24}, {288, -36},
+      {72, -9},   {100, -13},  // -12.5 rounds away from zero, as MulDiv does
+      {110, -14},             // -13.75
+      {0, -12},   {-1, -12},  // the system could not tell
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.Height, BoldFontHeight(c.Dpi)) << c.Dpi << " DPI";
+}
+
 }  // namespace
+

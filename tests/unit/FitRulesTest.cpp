@@ -53,4 +53,30 @@ TEST(FitRules, ShortfallInEachDirection) {
       << "a caption's height does not matter";
 }
 
+TEST(FitRules, OverhangOnEachSide) {
+  const PixelRect client = {0, 0, 400, 300};
+  struct Case {
+    PixelRect control;
+    Overhang expected;
+  } cases[] = {
+      {{10, 10, 100, 30}, {0, 0, 0, 0}},
+      {{0, 0, 400, 300}, {0, 0, 0, 0}},  // edge to edge is inside
+      {{-3, 10, 100, 30}, {3, 0, 0, 0}},
+      {{10, -1, 100, 30}, {0, 1, 0, 0}},
+      {{350, 10, 405, 30}, {0, 0, 5, 0}},
+      {{10, 290, 100, 302}, {0, 0, 0, 2}},
+      {{-8, -2, 410, 320}, {8, 2, 10, 20}},
+      {{500, 400, 520, 420}, {0, 0, 120, 120}},  // wholly outside
+  };
+  for (const Case& c : cases) {
+    Overhang o = OverhangOf(c.control, client);
+    EXPECT_EQ(c.expected.Left, o.Left) << c.control.Left << "," << c.control.Top;
+    EXPECT_EQ(c.expected.Top, o.Top) << c.control.Left << "," << c.control.Top;
+    EXPECT_EQ(c.expected.Right, o.Right) << c.control.Left << "," << c.control.Top;
+    EXPECT_EQ(c.expected.Bottom, o.Bottom) << c.control.Left << "," << c.control.Top;
+    EXPECT_EQ(c.expected.Left || c.expected.Top || c.expected.Right || c.expected.Bottom, o.Any());
+  }
+}
+
 }  // namespace
+

@@ -35,6 +35,20 @@ UINT DrawFlags(TextControl control, uint32_t style, const TextRoom& room) {
   return flags;
 }
 
+// Where the control lies in the dialog's client area. A mirrored dialog
+// gives a right edge left of the left one.
+PixelRect PlaceInDialog(HWND control, HWND dialog) {
+  RECT r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, dialog, (POINT*)&r, 2);
+  if (r.left > r.right) {
+    LONG left = r.right;
+    r.right = r.left;
+    r.left = left;
+  }
+  return PixelRect{r.left, r.top, r.right, r.bottom};
+}
+
 }  // namespace
 
 int DialogFit::CutCount() const {
@@ -45,6 +59,8 @@ int DialogFit::CutCount() const {
 
 DialogFit MeasureDialog(HWND dialog) {
   DialogFit fit;
+  RECT client;
+  GetClientRect(dialog, &client);
   int index = 0;
   for (HWND control = GetWindow(dialog, GW_CHILD); control;
        control = GetWindow(control, GW_HWNDNEXT)) {
@@ -55,6 +71,16 @@ DialogFit MeasureDialog(HWND dialog) {
     TextControl kind = TextControlOf(className, style);
     char text[1024] = "";
     GetWindowTextA(control, text, sizeof(text));
+
+    ++fit.Controls;
+    Overhang by = OverhangOf(PlaceInDialog(control, dialog),
+                             PixelRect{0, 0, client.right, client.bottom});
+    if (by.Any())
+      fit.Outside.push_back(ControlOutside{index, (int)(short)GetDlgCtrlID(control),
+                                           kind == NoTextControl
+                                               ? std::string(className)
+                                               : std::string(TextControlName(className, style)),
+                                           text, by});
     if (kind == NoTextControl || !text[0]) continue;
 
     RECT client;
@@ -73,4 +99,22 @@ DialogFit MeasureDialog(HWND dialog) {
         ShortfallOf(room, needed.right, needed.bottom), room.Width - needed.right});
   }
   return fit;
+}
+
+IconSize MeasureIcon(HWND dialog, bool small) {
+  IconSize size = {false, 0, 0, GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON),
+                   GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON)};
+  HICON icon = (HICON)SendMessageA(dialog, WM_GETICON, small ? ICON_SMALL : ICON_BIG, 0);
+  ICONINFO info;
+  if (!icon || !GetIconInfo(icon, &info)) return size;
+  // A monochrome icon keeps its image and mask one above the other.
+  BITMAP bitmap;
+  if (GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap)) {
+    size.Present = true;
+    size.Width = bitmap.bmWidth;
+    size.Height = info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2;
+  }
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  return size;
 }

@@ -18,9 +18,29 @@ struct MeasuredText {
   bool Fits() const { return !Missing.Width && !Missing.Height; }
 };
 
+// A control that reaches beyond its dialog's client area.
+struct ControlOutside {
+  int Index;  // as in MeasuredText
+  int Id;
+  std::string Kind;  // the kind of text control, or else the class name
+  std::string Text;
+  Overhang By;
+};
+
 struct DialogFit {
   std::vector<MeasuredText> Texts;  // every text measured, in template order
+  int Controls = 0;
+  std::vector<ControlOutside> Outside;
   int CutCount() const;
 };
 
 DialogFit MeasureDialog(HWND dialog);
+
+// The size of an icon the dialog shows, against the system's size for it.
+struct IconSize {
+  bool Present;
+  int Width, Height;
+  int SystemWidth, SystemHeight;
+  bool Fits() const { return !Present || (Width == SystemWidth && Height == SystemHeight); }
+};
+IconSize MeasureIcon(HWND dialog, bool small);

@@ -115,3 +115,9 @@ Shortfall ShortfallOf(const TextRoom& room, int neededWidth, int neededHeight) {
   return Shortfall{AtLeastZero(neededWidth - room.Width),
                    room.Height ? AtLeastZero(neededHeight - room.Height) : 0};
 }
+
+Overhang OverhangOf(const PixelRect& control, const PixelRect& client) {
+  return Overhang{AtLeastZero(client.Left - control.Left), AtLeastZero(client.Top - control.Top),
+                  AtLeastZero(control.Right - client.Right),
+                  AtLeastZero(control.Bottom - client.Bottom)};
+}

@@ -45,3 +45,16 @@ struct Shortfall {
   int Height;
 };
 Shortfall ShortfallOf(const TextRoom& room, int neededWidth, int neededHeight);
+
+// A rectangle in pixels; Right and Bottom are the first pixels outside it.
+struct PixelRect {
+  int Left, Top, Right, Bottom;
+};
+
+// The pixels by which a control reaches beyond its dialog's client area on
+// each side; all 0 when it lies inside.
+struct Overhang {
+  int Left, Top, Right, Bottom;
+  bool Any() const { return Left || Top || Right || Bottom; }
+};
+Overhang OverhangOf(const PixelRect& control, const PixelRect& client);

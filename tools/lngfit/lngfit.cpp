@@ -13,9 +13,15 @@
 // One line per text that does not fit, with --all also per text that does:
 //   DONEDLG control 2 (id -1, static text) 13 px too high: "Ondavo has been ..."
 //   DONEDLG control 3 (id 5101, static text) fits, 40 px to spare: "C:\Ondavo"
-// Exit code 0: every text fits; 1: some do not; 2: the dialogs could not be
-// shown, or a template of the language library fails the program's check
-// (the program, and this check, then show the executable's own).
+// Then, for each dialog, its icons against the system's sizes for them, which
+// follow the display's DPI, and every control that reaches beyond the dialog:
+//   SETUPDLG: icon 48x48 px, small icon 24x24 px, as the system's
+//   SETUPDLG: 28 controls, 1 outside the dialog
+//     SETUPDLG control 28 (id 5121, push button) outside by 4 px right: "&Context..."
+// Exit code 0: every text fits, every control is inside and every icon has
+// the system's size; 1: not so; 2: the dialogs could not be shown, or a
+// template of the language library fails the program's check (the program,
+// and this check, then show the executable's own).
 #include <windows.h>
 
 #include <string>
@@ -116,6 +122,37 @@ const char* Refusal(TemplateVerdict verdict) {
   }
 }
 
+std::string Sides(const Overhang& by) {
+  std::string out;
+  const struct {
+    int Pixels;
+    const char* Side;
+  } sides[] = {{by.Left, "left"}, {by.Top, "above"}, {by.Right, "right"}, {by.Bottom, "below"}};
+  for (const auto& side : sides)
+    if (side.Pixels)
+      out += (out.empty() ? "" : ", ") + std::to_string(side.Pixels) + " px " + side.Side;
+  return out;
+}
+
+std::string SizeText(int width, int height) {
+  return std::to_string(width) + "x" + std::to_string(height) + " px";
+}
+
+// "icon 48x48 px", or what it should have been; "" when the dialog shows none.
+std::string IconText(const char* name, const IconSize& icon) {
+  if (!icon.Present) return "";
+  std::string out = std::string(name) + " " + SizeText(icon.Width, icon.Height);
+  if (!icon.Fits()) out += " instead of " + SizeText(icon.SystemWidth, icon.SystemHeight);
+  return out;
+}
+
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
 int Usage() {
   Print("usage: lngfit [--all] [--shots FOLDER] [uninstall.exe [uninstall.lng]]\n");
   return 2;
@@ -157,9 +194,9 @@ int main(int argc, char** argv) {
   Print("lngfit: " + exe + ", language file " + lng +
         (Language.IsLoaded() ? "" : " (none: English)") + ", language library " +
         (LanguageLibrary.Loaded ? "odalng.dll" : "none") + ", code page " +
-        std::to_string(GetACP()) + "\n");
+        std::to_string(GetACP()) + ", " + std::to_string(ScreenDpi()) + " DPI\n");
 
-  int measured = 0, cut = 0, shown = 0, refused = 0;
+  int measured = 0, cut = 0, shown = 0, refused = 0, outside = 0, wrongIcons = 0;
   for (const SystemDialog& d : Dialogs) {
     // The template the program would use: a library's that fails the
     // program's check gives way to the executable's own, there as here.
@@ -185,6 +222,24 @@ int main(int argc, char** argv) {
           (fit.CutCount() ? std::to_string(fit.CutCount()) + " do not fit" : "all fit") + "\n");
     for (const MeasuredText& t : fit.Texts)
       if (all || !t.Fits()) Print("  " + Describe(d.Name, t));
+
+    IconSize big = MeasureIcon(dialog, false), small = MeasureIcon(dialog, true);
+    wrongIcons += (big.Fits() ? 0 : 1) + (small.Fits() ? 0 : 1);
+    std::string icons = IconText("icon", big);
+    std::string smallText = IconText("small icon", small);
+    if (!smallText.empty()) icons += (icons.empty() ? "" : ", ") + smallText;
+    Print(std::string(d.Name) + ": " + (icons.empty() ? "no icon" : icons) +
+          (big.Fits() && small.Fits() ? (icons.empty() ? "" : ", as the system's") : "") + "\n");
+
+    outside += (int)fit.Outside.size();
+    Print(std::string(d.Name) + ": " + std::to_string(fit.Controls) + " controls, " +
+          (fit.Outside.empty() ? std::string("all inside")
+                               : std::to_string(fit.Outside.size()) + " outside the dialog") +
+          "\n");
+    for (const ControlOutside& o : fit.Outside)
+      Print(std::string("  ") + d.Name + " control " + std::to_string(o.Index) + " (id " +
+            std::to_string(o.Id) + ", " + o.Kind + ") outside by " + Sides(o.By) + ": \"" +
+            Escaped(o.Text) + "\"\n");
     if (!shots.empty() && !SaveWindowPicture(dialog, (shots + "\\" + d.Name + ".bmp").c_str()))
       Print(std::string("lngfit: cannot save the picture of ") + d.Name + "\n");
     DestroyWindow(dialog);
@@ -192,7 +247,10 @@ int main(int argc, char** argv) {
 
   FreeDialogHandles();
   if (richEdit) FreeLibrary(richEdit);
-  Print("lngfit: " + std::to_string(measured) + " texts, " + std::to_string(cut) + " do not fit\n");
+  Print("lngfit: " + std::to_string(measured) + " texts, " + std::to_string(cut) + " do not fit" +
+        (outside ? "; " + std::to_string(outside) + " controls outside their dialog" : "") +
+        (wrongIcons ? "; " + std::to_string(wrongIcons) + " icons not of the system's size" : "") +
+        "\n");
   if (shown < (int)(sizeof(Dialogs) / sizeof(Dialogs[0])) || refused) return 2;
-  return cut ? 1 : 0;
+  return cut || outside || wrongIcons ? 1 : 0;
 }

@@ -34,7 +34,8 @@ int Usage() {
           "       lngtool check [-r SCRIPT] [-c CODEPAGE] FILE\n"
           "       lngtool update [-r SCRIPT] OLD [-o NEW]\n"
           "       lngtool stats [-r SCRIPT] FILE\n"
-          "       lngtool fit [-l odalng.dll] [-e uninstall.exe] [-c CODEPAGE] [-s FOLDER] FILE\n");
+          "       lngtool fit [-l odalng.dll] [-e uninstall.exe] [-c CODEPAGE] [--dpi N] [-s FOLDER]\n"
+          "                   [-a] FILE\n");
   return 2;
 }
 

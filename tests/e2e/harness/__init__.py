@@ -119,13 +119,20 @@ def _pid_alive(pid):
 DISPLAY_FILE = WORK / "display"
 
 
-def start_xvfb(log_path):
+def screen_for(dpi):
+    """The screen of a display at this DPI: SCREEN's room in pixels at 96 DPI,
+    so that dialogs have as much room as there."""
+    width, height, depth = (int(n) for n in SCREEN.split("x"))
+    return "%dx%dx%d" % (width * dpi // 96, height * dpi // 96, depth)
+
+
+def start_xvfb(log_path, screen=SCREEN):
     """Starts an Xvfb on a free display; returns (":N", pid)."""
     read_end, write_end = os.pipe()
     log_path.parent.mkdir(parents=True, exist_ok=True)
     with open(log_path, "ab") as log_file:
         proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp",
              "-noreset"],
             pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log_file, stderr=log_file,
             start_new_session=True)
@@ -309,14 +316,17 @@ class Scenario:
     environment variable ODA_KEEP is 1 (always keep) or "fail" (keep when the
     scenario failed)."""
 
-    def __init__(self, name="manual", version=None, locale=None, display=None, keep=False):
+    def __init__(self, name="manual", version=None, locale=None, display=None, keep=False,
+                 dpi=None):
         """name: folder of the prefix and screenshots; version: as for
         set_windows_version; locale: LANG for Wine (its ANSI code page follows
         it); display: an X display to use instead of the run's Xvfb; keep:
-        leave the prefix in place afterwards."""
+        leave the prefix in place afterwards; dpi: as for set_dpi, on an Xvfb
+        of its own as much larger as the DPI (unless display names one)."""
         self.name = name
         self.version = version
         self.locale = locale
+        self.dpi = dpi
         self.keep = keep
         self.leave_running = False  # keep the prefix's programs running on leaving
         self.root = WORK / "runs" / name
@@ -336,13 +346,17 @@ class Scenario:
         shutil.rmtree(self.shots, ignore_errors=True)
         self.root.mkdir(parents=True)
         subprocess.run(["cp", "-a", "--reflink=auto", str(template), str(self.prefix)], check=True)
-        self.display = self.display or shared_display()
+        scaled = self.dpi and self.dpi != 96
+        self.display = self.display or (None if scaled else shared_display())
         if not self.display:
-            self.display, self._own_xvfb = start_xvfb(self.root / "xvfb.log")
+            self.display, self._own_xvfb = start_xvfb(
+                self.root / "xvfb.log", screen_for(self.dpi) if scaled else SCREEN)
         self.env = _wine_env(self.prefix, self.display,
                              {"LANG": self.locale} if self.locale else None)
         if self.version:
             self.set_windows_version(self.version)
+        if self.dpi:
+            self.set_dpi(self.dpi)
         return self
 
     def __exit__(self, kind, value, trace):
@@ -541,6 +555,15 @@ class Scenario:
             raise ValueError("unknown version %r" % version)
         self.reg_add(r"HKCU\Software\Wine", "Version", version)
         self.version = version
+
+    def set_dpi(self, dpi):
+        """The display's DPI as Wine gives it to programs (96, 120, 144, 192),
+        which fonts, dialog units and icon sizes follow: HKCU\\Control
+        Panel\\Desktop LogPixels. Wine reads it as its server starts, so the
+        prefix's server is ended here and the next command starts it anew."""
+        self.reg_add(r"HKCU\Control Panel\Desktop", "LogPixels", int(dpi), "REG_DWORD")
+        self.kill()
+        self.dpi = dpi
 
     # -- running the executable -----------------------------------------------------------------
 

@@ -1,19 +1,24 @@
 """The translators' fit check under Wine: lngfit shows each dialog localised
-as the program localises it and reports every text its control cuts off.
-Each expected list below was read off the dialogs' screenshots, which the
-scenarios save under e2e/screenshots/<scenario>/."""
+as the program localises it and reports every text its control cuts off,
+every control outside its dialog and icons not of the system's size, at the
+display's DPI. Each expected list below was read off the dialogs'
+screenshots, which the scenarios save under e2e/screenshots/<scenario>/."""
 import re
 import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
-from harness import REPO, expect_equal
+from harness import REPO, Scenario, expect_equal
 
 sys.path.insert(0, str(REPO / "tools" / "lngfit"))
 import fit  # noqa: E402
 
 PSEUDO = REPO / "resources" / "lang" / "pseudo.lng"
+RTL = REPO / "resources" / "lang" / "rtl.lng"
+CAPTION = "Uninstall Ondavo"
+YES, OK = 6, 1
+SM_CXICON, SM_CXSMICON = 11, 49
 
 
 def cut_controls(report):
@@ -29,26 +34,99 @@ def known_english_overflows():
     return sorted((d, int(n)) for d, n in re.findall(r"^- `(\w+) control (\d+)`", section, re.M))
 
 
-def test_english_overflows_are_the_known_ones(sc):
-    # given: the program without a language file
-    code, report = fit.fit(sc, shots=sc.shots)
-    # then: only what the README names is cut
-    known = known_english_overflows()
+def english_cuts():
+    known = [(d, n, "high") for d, n in known_english_overflows()]
     assert known, "the README names no known overflow"
-    expect_equal(known, [(d, n) for d, n, _ in cut_controls(report)],
-                 "English overflows\n" + report)
-    assert code == 1
-    assert "language file C:\\Program Files\\Ondavo\\uninstall.lng (none: English)" in report
+    return known
 
 
-def test_pseudo_translation_reports_what_is_cut(sc):
-    # given: the pseudo-translation, a third longer and scaled 125*115
-    code, report = fit.fit(sc, PSEUDO, shots=sc.shots)
-    # then: the completion dialog's first line wraps into a second line that
-    # its one-line control hides; everything else has room
-    expect_equal([("DONEDLG", 2, "high")], cut_controls(report), "cut texts\n" + report)
-    assert "SETUPDLG: 25 texts, all fit" in report
-    assert code == 1
+# What each language cuts under Wine, the same at every DPI. English and its
+# mirror image: only the overflows the README names. The pseudo-translation,
+# a third longer and scaled 125*115: the completion dialog's first line wraps
+# into a second line that its one-line control hides; everything else has room.
+LANGUAGES = (
+    ("english", None, english_cuts),
+    ("pseudo", PSEUDO, lambda: [("DONEDLG", 2, "high")]),
+    ("rtl", RTL, english_cuts),
+)
+
+
+def controls_outside(sc, window):
+    """The controls of a window that reach beyond its client area."""
+    width, height = sc.window_info(window)["client_size"]
+    return [(c["id"], c["text"], c["client_rect"]) for c in sc.controls(window)
+            if c["client_rect"][0] < 0 or c["client_rect"][1] < 0
+            or c["client_rect"][2] > width or c["client_rect"][3] > height]
+
+
+def expect_message_boxes_inside(sc):
+    """The removal's question, its report of the missing list and the /warning
+    box, laid out by the system: every control inside its box."""
+    # English, and no Uninstall.lst: the removal stops after its question
+    sc.unix(fit.FOLDER + r"\uninstall.lng").unlink(missing_ok=True)
+    sc.install(fit.FOLDER)
+    for tail, answers in (("", (YES, OK)), ("/warning", (OK,))):
+        run = sc.start(tail)
+        for n, answer in enumerate(answers):
+            box = sc.wait_window(CAPTION)
+            sc.screenshot("%s-box-%d" % (tail.strip("/") or "removal", n + 1))
+            expect_equal([], controls_outside(sc, box), "controls outside the box")
+            sc.click(box, answer)
+            sc.wait_gone(box)
+        run.wait(30)
+
+
+def fits_at(dpi):
+    """The fit check at one DPI, in one prefix for every language: only the
+    expected texts are cut, no control leaves its dialog, and the icons have
+    the system's sizes, which follow the DPI; then the message boxes."""
+    with Scenario("fit.dpi_%d" % dpi, dpi=dpi) as sc:
+        icon, small = sc.system_metric(SM_CXICON), sc.system_metric(SM_CXSMICON)
+        expect_equal((32 * dpi // 96, 16 * dpi // 96), (icon, small), "the system's icon sizes")
+        icons = "icon %dx%d px, small icon %dx%d px, as the system's" % (icon, icon, small, small)
+        for name, language, expected in LANGUAGES:
+            code, report = fit.fit(sc, language, shots=sc.shots / name)
+            what = "%s at %d DPI\n%s" % (name, dpi, report)
+            expect_equal(dpi, fit.dpi(report), "DPI of " + what)
+            expect_equal(expected(), cut_controls(report), "cut texts of " + what)
+            expect_equal([], fit.outside(report), "controls outside their dialog, " + what)
+            expect_equal({"SETUPDLG": icons, "CONTEXTITEMS": "no icon", "DONEDLG": icons},
+                         fit.icons(report), "icons of " + what)
+            assert "SETUPDLG: 25 texts, all fit" in report, what
+            assert ("(none: English)" in report) == (language is None), what
+            assert code == 1, what
+        expect_message_boxes_inside(sc)
+
+
+def test_dpi_96():
+    fits_at(96)
+
+
+def test_dpi_120():
+    fits_at(120)
+
+
+def test_dpi_144():
+    fits_at(144)
+
+
+def test_dpi_192():
+    fits_at(192)
+
+
+def test_the_loader_reads_the_dpi_declaration(sc):
+    # given: Wine's loader tracing the activation contexts it makes
+    sc.install()
+    sc.env = dict(sc.env, WINEDEBUG="+actctx")
+    # when: the program starts (an unknown switch runs nothing)
+    done = sc.wine(sc.exe, "/none", check=False)
+    # then: its own manifest, found in the program, holds the setting
+    trace = done.stderr.decode("utf-8", "replace")
+    own = trace[re.search(r"get_manifest_in_module .*uninstall\.exe", trace).start():]
+    own = own[:own.index("parsing manifest loaded from L")]  # the next one is the controls'
+    expect_equal([("dpiAware", "true")],
+                 re.findall(r'parse_settings_elem got L"(\w+)" L"([^"]*)"', own),
+                 "settings of the program's manifest")
 
 
 def test_squeezed_pseudo_translation_reports_every_kind_of_control(sc):
