@@ -10,13 +10,23 @@ enum RunMode {
   RunSetup,            // "/setup"
   RunWait,             // "/wait"
   RunWarning,          // "/warning"
-  RunNothing,          // any other switch
+  RunNothing,          // any other switch: exit code 1639
   RunUninstallSwitch,  // "/uninstall": the removal, its outcome in the exit code
   RunModify,           // "/modify": the set-up, in the executable's folder
 };
 
+// Exit codes besides 0 that a run ends with.
+enum : uint32_t {
+  ExitInvalidCommandLine = 1639,  // switches that run nothing, as other installers say it
+};
+
+// What the switch rules read of a command-line tail: the tail without its
+// modifiers ("/norestart", anywhere) and without the blanks and tabs that end
+// it. False when it does not fit out's size bytes.
+bool SwitchText(const char* tail, char* out, size_t size);
+
 // tail: the command line less the program's name. Sets *silent when the last
-// switch is exactly "/s".
+// switch is exactly "/s". The rules read the tail's SwitchText.
 RunMode ChooseRunMode(const char* tail, bool* silent);
 
 // The removal run. When its script has started the process ends here with 0,

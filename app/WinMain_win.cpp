@@ -86,6 +86,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       ShowWarning();
       break;
     case RunNothing:
+      exitCode = ExitInvalidCommandLine;
       break;
   }
 
