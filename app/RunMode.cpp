@@ -4,6 +4,7 @@
 
 #include "localisation/ExtResource.h"
 #include "platform/Helpers.h"
+#include "platform/OwnPath.h"
 #include "platform/System.h"
 #include "platform/Text.h"
 #include "uninstall/Uninstall.h"
@@ -95,6 +96,10 @@ uint32_t RunRemovalMode(bool withExitCode, bool quiet) {
     SysExitProcess(0);
   if (!withExitCode) return 0;
   return outcome == RemovalNothingChanged ? 1 : 2;
+}
+
+bool SetupMayRun(bool fromAnyFolder) {
+  return ExePathIsExact() && (!fromAnyFolder || EnterExeFolder());
 }
 
 bool EnterExeFolder() {

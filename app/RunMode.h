@@ -17,6 +17,7 @@ enum RunMode {
 
 // Exit codes besides 0 that a run ends with.
 enum : uint32_t {
+  ExitNothingChanged = 1,       // the set-up or "/uninstall" changed nothing
   ExitInvalidCommandLine = 1639,  // switches that run nothing, as other installers say it
 };
 
@@ -37,6 +38,11 @@ uint32_t RunRemovalMode(bool withExitCode, bool quiet);
 
 // Makes the executable's folder the current folder, as the set-up expects.
 bool EnterExeFolder();
+
+// Whether a set-up may run: the executable's path is its real one
+// (ExePathIsExact), and, fromAnyFolder ("/modify"), its folder is now the
+// current folder. Otherwise the set-up registers nothing.
+bool SetupMayRun(bool fromAnyFolder);
 
 // The "/warning" message: string 5105, a line feed, then string 5106 with the
 // executable's path. Cut to fit its buffer.

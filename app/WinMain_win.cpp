@@ -73,11 +73,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       exitCode = RunRemovalMode(true, silent);
       break;
     case RunSetup:
-      RunSetupDialogs();
-      break;
     case RunModify:
-      // Started from the list of installed software, in any folder.
-      if (EnterExeFolder()) RunSetupDialogs();
+      // "/modify" is started from the list of installed software, in any folder.
+      if (SetupMayRun(mode == RunModify))
+        RunSetupDialogs();
+      else
+        exitCode = ExitNothingChanged;
       break;
     case RunWait:
       Sleep(2000);

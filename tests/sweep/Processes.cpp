@@ -119,6 +119,10 @@ void InstallFiles() {
 std::vector<std::string> RunSilentSetup() {
   StartProcess();
   SilentSetup = 1;
+  if (!SetupMayRun(false)) {
+    mem::EndProcess();
+    return mem::Changes();
+  }
   SysWindow setup = mem::NewWindow();
   SetupDialogInit(setup);
   SetupDialogCommand(setup, 1);
