@@ -1,6 +1,5 @@
 // The entry function: start-up, one run mode, shut-down.
 #include <windows.h>
-#include <shellapi.h>
 
 #include "app/CommandTail.h"
 #include "app/LibrarySearch_win.h"
@@ -36,8 +35,7 @@ void RunSetupDialogs() {
   // applied nothing and must not report success.
   if (result != 1) return;
   DialogBoxParamA((HINSTANCE)ResourceInstance, "DONEDLG", nullptr, DoneDialogProc, 0);
-  if (GroupFolderPath[0])
-    ShellExecuteA(nullptr, "open", GroupFolderPath, nullptr, "", SW_SHOWNORMAL);
+  OpenGroupFolder();
 }
 
 void ShowWarning() {

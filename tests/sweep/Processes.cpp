@@ -131,7 +131,7 @@ std::vector<std::string> RunSilentSetup() {
     SysWindow done = mem::NewWindow();
     DoneDialogInit(done);
     DoneDialogCommand(done, 1);
-    if (GroupFolderPath[0]) SysShellExecute("open", GroupFolderPath, nullptr, "", SysSwShowNormal);
+    OpenGroupFolder();
   }
   mem::EndProcess();
   return mem::Changes();
