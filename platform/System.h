@@ -255,8 +255,9 @@ int SysMessageBox(const char* text, const char* caption, uint32_t style);  // no
 
 // ---- Elevation and the user's shell ----------------------------------------
 // Whether the process runs with administrators' rights: TokenElevation of its
-// token on NT 6 and later, membership of Administrators (CheckTokenMembership)
-// before; false on the 9x family. True when the token cannot be read.
+// token on NT 6 and later, membership of Administrators (CheckTokenMembership;
+// NT 4, without it, the token's enabled groups) before; false on the 9x
+// family. True when the token cannot be read.
 bool SysIsElevated();
 // GetSystemWindowsDirectoryA where the system has it (on terminal servers the
 // shared Windows folder, not the user's own), else GetWindowsDirectoryA.

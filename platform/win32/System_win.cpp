@@ -435,6 +435,26 @@ Call SystemCall(const char* library, const char* name) {
   return FindProcedure<Call>(GetModuleHandleA(library), name);
 }
 
+// NT 4 lacks CheckTokenMembership: there the token's enabled groups are read.
+// False when they cannot be.
+bool GroupsHoldAdministrators(HANDLE token, bool* holds) {
+  DWORD size = 0;
+  GetTokenInformation(token, TokenGroups, nullptr, 0, &size);
+  TOKEN_GROUPS* groups = size ? (TOKEN_GROUPS*)HeapAlloc(GetProcessHeap(), 0, size) : nullptr;
+  bool read = groups && GetTokenInformation(token, TokenGroups, groups, size, &size);
+  if (read) {
+    *holds = false;
+    for (DWORD i = 0; i < groups->GroupCount; ++i) {
+      DWORD attributes = groups->Groups[i].Attributes;
+      if (EqualSid(groups->Groups[i].Sid, (PSID)AdministratorsSid) &&
+          (attributes & SE_GROUP_ENABLED) && !(attributes & SE_GROUP_USE_FOR_DENY_ONLY))
+        *holds = true;
+    }
+  }
+  if (groups) HeapFree(GetProcessHeap(), 0, groups);
+  return read;
+}
+
 // Whether the process's token carries administrators' rights; true when it
 // cannot be told. NT 6 and later say so themselves; before, an administrator's
 // token is always a full one.
@@ -452,11 +472,14 @@ bool ProcessIsElevated(HANDLE process) {
   }
   typedef BOOL(WINAPI * CheckMembershipCall)(HANDLE, PSID, PBOOL);
   if (!OpenProcessToken(process, TOKEN_QUERY | TOKEN_DUPLICATE, &token)) return true;
-  // NT 4 lacks the call. It reads an identification token only.
   CheckMembershipCall check =
       SystemCall<CheckMembershipCall>("advapi32.dll", "CheckTokenMembership");
   HANDLE identification = nullptr;
-  if (check && DuplicateToken(token, SecurityIdentification, &identification)) {
+  bool holds = true;
+  if (!check) {
+    if (GroupsHoldAdministrators(token, &holds)) elevated = holds;
+  } else if (DuplicateToken(token, SecurityIdentification, &identification)) {
+    // The call reads an identification token only.
     BOOL member = TRUE;
     if (check(identification, (PSID)AdministratorsSid, &member)) elevated = member != FALSE;
     CloseHandle(identification);
