@@ -1,6 +1,5 @@
 // The entry function: start-up, one run mode, shut-down.
 #include <windows.h>
-#include <shellapi.h>
 
 #include "app/CommandTail.h"
 #include "app/LibrarySearch_win.h"
@@ -36,8 +35,7 @@ void RunSetupDialogs() {
   // applied nothing and must not report success.
   if (result != 1) return;
   ShowDialog("DONEDLG", nullptr, DoneDialogProc);
-  if (GroupFolderPath[0])
-    ShellExecuteA(nullptr, "open", GroupFolderPath, nullptr, "", SW_SHOWNORMAL);
+  OpenGroupFolder();
 }
 
 void ShowWarning() {
@@ -73,11 +71,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       exitCode = RunRemovalMode(true, silent);
       break;
     case RunSetup:
-      RunSetupDialogs();
-      break;
     case RunModify:
-      // Started from the list of installed software, in any folder.
-      if (EnterExeFolder()) RunSetupDialogs();
+      // "/modify" is started from the list of installed software, in any folder.
+      if (SetupMayRun(mode == RunModify))
+        RunSetupDialogs();
+      else
+        exitCode = ExitNothingChanged;
       break;
     case RunWait:
       Sleep(2000);
@@ -86,6 +85,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       ShowWarning();
       break;
     case RunNothing:
+      exitCode = ExitInvalidCommandLine;
       break;
   }
 

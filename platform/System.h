@@ -259,6 +259,31 @@ void SysShellExecute(const char* verb, const char* file, const char* parameters,
 void SysWinHelp(SysWindow window, const char* file, uint32_t command, uintptr_t data);
 int SysMessageBox(const char* text, const char* caption, uint32_t style);  // no owner window
 
+// ---- Elevation and the user's shell ----------------------------------------
+// Whether the process runs with administrators' rights: TokenElevation of its
+// token on NT 6 and later, membership of Administrators (CheckTokenMembership;
+// NT 4, without it, the token's enabled groups) before; false on the 9x
+// family. True when the token cannot be read.
+bool SysIsElevated();
+// GetSystemWindowsDirectoryA where the system has it (on terminal servers the
+// shared Windows folder, not the user's own), else GetWindowsDirectoryA.
+uint32_t SysGetWindowsDirectory(char* buffer, uint32_t size);
+// GetShellWindow, or the "Progman" window where the call is missing: null
+// when no shell runs on this desktop.
+SysWindow SysGetShellWindow();
+// GetWindowThreadProcessId and OpenProcess: whether the process that owns the
+// window runs elevated, by the test of SysIsElevated. True when it cannot be
+// told.
+bool SysIsWindowProcessElevated(SysWindow window);
+// GetModuleFileNameW: null names the executable. Returns the UTF-16 units
+// copied; 0 where the system has no such call (the 9x family).
+uint32_t SysGetModuleFileNameW(SysModule module, uint16_t* buffer, uint32_t size);
+// WideCharToMultiByte of a terminated text to the ANSI code page, exactly:
+// false when a character has no form of its own there (a best fit or the
+// default character would stand for it), or the text, of at most 1023
+// units, does not fit.
+bool SysWideCharToMultiByteExact(const uint16_t* text, char* buffer, uint32_t size);
+
 // ---- Dialog controls --------------------------------------------------------
 unsigned SysIsDlgButtonChecked(SysWindow dialog, int id);
 void SysCheckDlgButton(SysWindow dialog, int id, unsigned state);

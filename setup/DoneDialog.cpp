@@ -4,14 +4,26 @@
 #include "localisation/HelpFile.h"
 #include "platform/Helpers.h"
 #include "platform/Text.h"
+#include "platform/UserShell.h"
 #include "resources/Dialogs.h"
 
 namespace {
 
 void OpenDocument(const char* name) {
   char path[1024];
-  if (CurrentFolderFile(path, sizeof(path), name))
-    SysShellExecute("open", path, nullptr, "", SysSwShowNormal);
+  if (CurrentFolderFile(path, sizeof(path), name)) OpenForUser(path);
+}
+
+void RunApplication() {
+  char program[1024], command[1030];
+  if (!CurrentFolderFile(program, sizeof(program), "Ondavo.exe")) return;
+  // Elevated, the archiver would make its files the administrators' and take
+  // no drag and drop from the user's windows: the user's shell starts it.
+  if (SysIsElevated())
+    OpenInUserShell(program);
+  // Quoted, so that a folder with blanks cannot start another program first.
+  else if (FormatText(command, sizeof(command), "\"%s\"", program))
+    RunProgram(command, nullptr, 0);
 }
 
 }  // namespace
@@ -29,14 +41,9 @@ void DoneDialogCommand(SysWindow dialog, int id) {
     case 2:
       SysEndDialog(dialog, 1);
       break;
-    case IDC_DONE_RUN: {
-      char program[1024], command[1030];
-      // Quoted, so that a folder with blanks cannot start another program first.
-      if (CurrentFolderFile(program, sizeof(program), "Ondavo.exe") &&
-          FormatText(command, sizeof(command), "\"%s\"", program))
-        RunProgram(command, nullptr, 0);
+    case IDC_DONE_RUN:
+      RunApplication();
       break;
-    }
     case IDC_DONE_HELP:
       OpenHelpFile(dialog, SysHelpFinder, 0);
       break;
@@ -51,7 +58,7 @@ void DoneDialogCommand(SysWindow dialog, int id) {
       // web address is opened.
       const char* address = LoadText(StrHomePage);
       if (BeginsWithNoCase(address, "http://") || BeginsWithNoCase(address, "https://"))
-        SysShellExecute("open", address, nullptr, "", SysSwShowNormal);
+        OpenForUser(address);
       break;
     }
     default:

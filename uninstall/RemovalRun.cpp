@@ -4,6 +4,7 @@
 
 #include "localisation/ExtResource.h"
 #include "platform/Helpers.h"
+#include "platform/OwnPath.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
 #include "platform/Text.h"
@@ -201,8 +202,10 @@ RemovalOutcome RunUninstall(bool quiet) {
   CopyText(folder, sizeof(folder), exePath);
   if (!CutToFolder(folder)) return RemovalNothingChanged;
   // A name that the ANSI code page cannot hold comes back with look-alikes:
-  // a path that names no file, or a folder that cannot be entered, is not
-  // the installation to remove, and is no name to hand to the interpreter.
+  // a path that is not the real one (a folder anybody may make), names no
+  // file, or a folder that cannot be entered, is not the installation to
+  // remove, and is no name to hand to the interpreter.
+  if (!ExePathIsExact()) return RemovalNothingChanged;
   uint32_t exeAttributes = SysGetFileAttributes(exePath);
   if (exeAttributes == SysInvalidFileAttributes ||
       (exeAttributes & SysFileAttributeDirectory) || !SysSetCurrentDirectory(folder))

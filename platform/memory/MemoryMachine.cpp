@@ -106,6 +106,10 @@ struct Machine {
   std::map<std::string, int> Respawning;           // lower-case path -> deletions it survives
   std::map<std::string, std::pair<std::string, std::string>> Environment;
   std::map<int, std::string> Special;
+  bool Elevated = false;
+  mem::ShellState Shell = mem::UnelevatedShell;
+  std::string WindowsFolder = "C:\\Windows";
+  std::u16string ExeWide;  // empty: the ANSI path's bytes
 
   std::map<SysModule, Module> Modules;
   uintptr_t NextModule = 0x2000;
@@ -602,6 +606,7 @@ SysModule ExeModule() { return (SysModule)(uintptr_t)0x1000; }
 
 void SetExePath(const std::string& path) {
   M().Modules[ExeModule()].Path = path;
+  M().ExeWide.clear();
   AddFile(path, "MZ");
 }
 
@@ -628,6 +633,11 @@ bool LibraryLoaded(SysModule module) {
   auto it = M().Modules.find(module);
   return it != M().Modules.end() && it->second.Loads > 0;
 }
+
+void SetElevated(bool elevated) { M().Elevated = elevated; }
+void SetShell(ShellState shell) { M().Shell = shell; }
+void SetWindowsFolder(const std::string& path) { M().WindowsFolder = path; }
+void SetExeWidePath(const std::u16string& path) { M().ExeWide = path; }
 
 const std::vector<std::string>& Calls() { return M().Calls; }
 
@@ -1451,6 +1461,60 @@ int SysMessageBox(const char* text, const char* caption, uint32_t style) {
     return answer;
   }
   return (style & 0xF) == SysMbYesNo ? SysIdNo : SysIdOk;
+}
+
+// ---- Elevation and the user's shell ----------------------------------------
+namespace {
+// The one shell window this machine has when a shell runs.
+const SysWindow ShellWindow = (SysWindow)(uintptr_t)0x7000;
+}  // namespace
+
+// A token that cannot be read, or a process that cannot be opened, counts as
+// elevated.
+bool SysIsElevated() {
+  if (Faulted("IsElevated") || ShouldFail("IsElevated", "")) return true;
+  return M().Elevated;
+}
+
+uint32_t SysGetWindowsDirectory(char* buffer, uint32_t size) {
+  if (Faulted("GetWindowsDirectory") || ShouldFail("GetWindowsDirectory", "")) {
+    Poison(buffer, size);
+    return 0;
+  }
+  return CopyOut(M().WindowsFolder, buffer, size);
+}
+
+SysWindow SysGetShellWindow() {
+  if (Faulted("GetShellWindow") || ShouldFail("GetShellWindow", "")) return nullptr;
+  return M().Shell == mem::NoShell ? nullptr : ShellWindow;
+}
+
+bool SysIsWindowProcessElevated(SysWindow window) {
+  if (Faulted("IsWindowProcessElevated") || ShouldFail("IsWindowProcessElevated", "")) return true;
+  return window != ShellWindow || M().Shell != mem::UnelevatedShell;
+}
+
+uint32_t SysGetModuleFileNameW(SysModule module, uint16_t* buffer, uint32_t size) {
+  if (Faulted("GetModuleFileNameW") || ShouldFail("GetModuleFileNameW", "") || size == 0) return 0;
+  auto it = M().Modules.find(module ? module : mem::ExeModule());
+  if (it == M().Modules.end()) return 0;
+  std::u16string path = it->first == mem::ExeModule() ? M().ExeWide : std::u16string();
+  if (path.empty())
+    for (char c : it->second.Path) path += (char16_t)(uint8_t)c;
+  size_t n = std::min<size_t>(path.size(), size - 1);
+  for (size_t i = 0; i < n; ++i) buffer[i] = path[i];
+  buffer[n] = 0;
+  return (uint32_t)n;
+}
+
+// The ANSI code page here holds the units below 0x100, each as the byte of
+// its value; no other has a form of its own.
+bool SysWideCharToMultiByteExact(const uint16_t* text, char* buffer, uint32_t size) {
+  for (uint32_t i = 0;; ++i) {
+    if (i >= size || i >= 1024 || text[i] >= 0x100) return false;
+    buffer[i] = (char)text[i];
+    if (!text[i]) return true;
+  }
 }
 
 // ---- Dialog controls --------------------------------------------------------

@@ -106,6 +106,17 @@ bool LibraryLoaded(SysModule module);
 // to its dialogs); a dialog without them has an empty template.
 void SetDialogTemplate(SysModule module, const std::string& name, const std::string& bytes);
 
+// ---- Elevation and the user's shell ----
+// Whether the run has administrators' rights (default: not).
+void SetElevated(bool elevated);
+// The shell on the desktop (default: the user's own, unelevated).
+enum ShellState { NoShell, ElevatedShell, UnelevatedShell };
+void SetShell(ShellState shell);
+void SetWindowsFolder(const std::string& path);  // default C:\Windows
+// The executable's path as GetModuleFileNameW gives it. Without one (and after
+// SetExePath), each byte of the ANSI path stands for the unit of that value.
+void SetExeWidePath(const std::u16string& path);
+
 // ---- Calls, answers, failures ----
 // Every shell, process, file-deletion and user-interface call, in order, as
 // "Operation arg|arg|...".

@@ -454,6 +454,131 @@ int SysMessageBox(const char* text, const char* caption, uint32_t style) {
   return MessageBoxA(nullptr, text, caption, style);
 }
 
+// ---- Elevation and the user's shell ----------------------------------------
+namespace {
+
+// Administrators, S-1-5-32-544.
+const BYTE AdministratorsSid[] = {1, 2, 0, 0, 0, 0, 0, 5, 32, 0, 0, 0, 0x20, 2, 0, 0};
+
+// The calls that older systems lack are looked up, not imported: an import
+// the system lacks would stop the program at its first call.
+template <typename Call>
+Call SystemCall(const char* library, const char* name) {
+  return FindProcedure<Call>(GetModuleHandleA(library), name);
+}
+
+// NT 4 lacks CheckTokenMembership: there the token's enabled groups are read.
+// False when they cannot be.
+bool GroupsHoldAdministrators(HANDLE token, bool* holds) {
+  DWORD size = 0;
+  GetTokenInformation(token, TokenGroups, nullptr, 0, &size);
+  TOKEN_GROUPS* groups = size ? (TOKEN_GROUPS*)HeapAlloc(GetProcessHeap(), 0, size) : nullptr;
+  bool read = groups && GetTokenInformation(token, TokenGroups, groups, size, &size);
+  if (read) {
+    *holds = false;
+    for (DWORD i = 0; i < groups->GroupCount; ++i) {
+      DWORD attributes = groups->Groups[i].Attributes;
+      if (EqualSid(groups->Groups[i].Sid, (PSID)AdministratorsSid) &&
+          (attributes & SE_GROUP_ENABLED) && !(attributes & SE_GROUP_USE_FOR_DENY_ONLY))
+        *holds = true;
+    }
+  }
+  if (groups) HeapFree(GetProcessHeap(), 0, groups);
+  return read;
+}
+
+// Whether the process's token carries administrators' rights; true when it
+// cannot be told. NT 6 and later say so themselves; before, an administrator's
+// token is always a full one.
+bool ProcessIsElevated(HANDLE process) {
+  bool elevated = true;
+  HANDLE token = nullptr;
+  if (NtMajorVersion() >= 6) {
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return true;
+    TOKEN_ELEVATION elevation;
+    DWORD n = 0;
+    if (GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &n))
+      elevated = elevation.TokenIsElevated != 0;
+    CloseHandle(token);
+    return elevated;
+  }
+  typedef BOOL(WINAPI * CheckMembershipCall)(HANDLE, PSID, PBOOL);
+  if (!OpenProcessToken(process, TOKEN_QUERY | TOKEN_DUPLICATE, &token)) return true;
+  CheckMembershipCall check =
+      SystemCall<CheckMembershipCall>("advapi32.dll", "CheckTokenMembership");
+  HANDLE identification = nullptr;
+  bool holds = true;
+  if (!check) {
+    if (GroupsHoldAdministrators(token, &holds)) elevated = holds;
+  } else if (DuplicateToken(token, SecurityIdentification, &identification)) {
+    // The call reads an identification token only.
+    BOOL member = TRUE;
+    if (check(identification, (PSID)AdministratorsSid, &member)) elevated = member != FALSE;
+    CloseHandle(identification);
+  }
+  CloseHandle(token);
+  return elevated;
+}
+
+}  // namespace
+
+bool SysIsElevated() { return NtMajorVersion() != 0 && ProcessIsElevated(GetCurrentProcess()); }
+
+uint32_t SysGetWindowsDirectory(char* buffer, uint32_t size) {
+  typedef UINT(WINAPI * WindowsDirectoryCall)(LPSTR, UINT);
+  if (WindowsDirectoryCall shared =
+          SystemCall<WindowsDirectoryCall>("kernel32.dll", "GetSystemWindowsDirectoryA"))
+    return shared(buffer, size);
+  return GetWindowsDirectoryA(buffer, size);
+}
+
+SysWindow SysGetShellWindow() {
+  typedef HWND(WINAPI * ShellWindowCall)();
+  if (ShellWindowCall shell = SystemCall<ShellWindowCall>("user32.dll", "GetShellWindow"))
+    return (SysWindow)shell();
+  return (SysWindow)FindWindowA("Progman", nullptr);
+}
+
+bool SysIsWindowProcessElevated(SysWindow window) {
+  DWORD id = 0;
+  GetWindowThreadProcessId(Win(window), &id);
+  if (!id) return true;
+  // The limited right reaches a process of another integrity level; NT
+  // before 6 knows only the full one.
+  const DWORD queryLimited = 0x1000;  // PROCESS_QUERY_LIMITED_INFORMATION
+  HANDLE process =
+      OpenProcess(NtMajorVersion() >= 6 ? queryLimited : PROCESS_QUERY_INFORMATION, FALSE, id);
+  if (!process) return true;
+  bool elevated = ProcessIsElevated(process);
+  CloseHandle(process);
+  return elevated;
+}
+
+uint32_t SysGetModuleFileNameW(SysModule module, uint16_t* buffer, uint32_t size) {
+  typedef DWORD(WINAPI * ModuleFileNameCall)(HMODULE, LPWSTR, DWORD);
+  ModuleFileNameCall wide = SystemCall<ModuleFileNameCall>("kernel32.dll", "GetModuleFileNameW");
+  DWORD n = wide ? wide(Mod(module), (LPWSTR)buffer, size) : 0;
+  if (size) buffer[n < size ? n : size - 1] = 0;
+  return n;
+}
+
+bool SysWideCharToMultiByteExact(const uint16_t* text, char* buffer, uint32_t size) {
+  BOOL usedDefault = FALSE;
+  if (WideCharToMultiByte(CP_ACP, 0, (LPCWSTR)text, -1, buffer, (int)size, nullptr,
+                          &usedDefault) <= 0 ||
+      usedDefault)
+    return false;
+  // A best fit (a plain letter for its fullwidth form) comes back as another
+  // character: only a text that comes back whole was converted exactly. The
+  // round trip works where WC_NO_BEST_FIT_CHARS does not (NT 4).
+  WCHAR back[1024];
+  if (MultiByteToWideChar(CP_ACP, 0, buffer, -1, back, 1024) <= 0) return false;
+  for (int i = 0;; ++i) {
+    if (back[i] != text[i]) return false;
+    if (!text[i]) return true;
+  }
+}
+
 // ---- Dialog controls --------------------------------------------------------
 unsigned SysIsDlgButtonChecked(SysWindow dialog, int id) {
   return IsDlgButtonChecked(Win(dialog), id);

@@ -58,7 +58,7 @@ KERNEL32_9X = {
     "GetWindowsDirectoryA", "GlobalAlloc", "GlobalFree", "HeapAlloc", "HeapFree",
     "HeapReAlloc", "IsDBCSLeadByte", "IsDBCSLeadByteEx", "LoadLibraryA", "LoadLibraryExA",
     "LoadResource", "LocalAlloc", "LocalFree", "LockResource", "MoveFileA",
-    "MultiByteToWideChar", "ReadFile", "RemoveDirectoryA", "SetCurrentDirectoryA",
+    "MultiByteToWideChar", "OpenProcess", "ReadFile", "RemoveDirectoryA", "SetCurrentDirectoryA",
     "SetEndOfFile", "SetFileAttributesA", "SetFilePointer", "SetLastError", "SizeofResource",
     "Sleep", "VirtualAlloc", "VirtualFree", "VirtualQuery", "WaitForSingleObject",
     "WideCharToMultiByte", "WriteFile", "lstrcmpiA", "lstrcpynA", "lstrlenA",

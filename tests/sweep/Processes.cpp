@@ -119,6 +119,10 @@ void InstallFiles() {
 std::vector<std::string> RunSilentSetup() {
   StartProcess();
   SilentSetup = 1;
+  if (!SetupMayRun(false)) {
+    mem::EndProcess();
+    return mem::Changes();
+  }
   SysWindow setup = mem::NewWindow();
   SetupDialogInit(setup);
   SetupDialogCommand(setup, 1);
@@ -127,7 +131,7 @@ std::vector<std::string> RunSilentSetup() {
     SysWindow done = mem::NewWindow();
     DoneDialogInit(done);
     DoneDialogCommand(done, 1);
-    if (GroupFolderPath[0]) SysShellExecute("open", GroupFolderPath, nullptr, "", SysSwShowNormal);
+    OpenGroupFolder();
   }
   mem::EndProcess();
   return mem::Changes();

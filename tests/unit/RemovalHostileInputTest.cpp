@@ -28,6 +28,10 @@ TEST_F(HostileRemovalTest, AnExecutablePathThatLeadsNowhereStopsBeforeTheQuestio
          SysDeleteFile((Folder + "\\sub").c_str());
          mem::AddFolder(Folder + "\\sub");
        }},
+      // The real folder's name begins with a fullwidth O; the ANSI path names
+      // its look-alike, a folder anybody may make.
+      {"the ANSI path is a look-alike of the real one",
+       [] { mem::SetExeWidePath(u"C:\\Program Files\\\uff2fndavo\\uninstall.exe"); }},
       {"the folder cannot be entered", [] { mem::Fail("SetCurrentDirectory", Folder); }},
       {"the path fills its buffer",
        [] { mem::SetExePath("C:\\" + std::string(1030, 'x') + "\\uninstall.exe"); }},

@@ -28,10 +28,12 @@ const SwitchCase SwitchCases[] = {
     {"/setup/s", RunSetup, true},
     {"/setup /S", RunSetup, true},
     {"/s /setup", RunSetup, false},
-    {"/setup /s ", RunNothing, false},
+    {"/setup /s ", RunSetup, true},  // blanks and tabs after the last switch do not count
+    {"/setup /s \t \t", RunSetup, true},
     {"/s", RunNothing, true},
     {"/S", RunNothing, true},
-    {"/s ", RunNothing, false},
+    {"/s ", RunNothing, true},
+    {"/s x", RunNothing, false},
     {"/wait", RunWait, false},
     {"/WAITING", RunWait, false},
     {"/wait /s", RunWait, true},
@@ -52,7 +54,9 @@ const SwitchCase SwitchCases[] = {
     {"/uninstall /s", RunUninstallSwitch, true},
     {"/uninstall/S", RunUninstallSwitch, true},
     {"/s /uninstall", RunUninstallSwitch, false},
-    {"/uninstall /s ", RunNothing, false},
+    {"/uninstall /s ", RunUninstallSwitch, true},
+    {"/uninstall /s\t", RunUninstallSwitch, true},
+    {"/uninstall /s x", RunNothing, false},
     {"/uninstal", RunNothing, false},
     {"/u", RunNothing, false},
     {"/setup /uninstall", RunUninstallSwitch, false},
@@ -63,6 +67,20 @@ const SwitchCase SwitchCases[] = {
     {"/modif", RunNothing, false},
     {"/m", RunNothing, false},
     {"/uninstall /modify", RunModify, false},
+    // "/norestart" is taken out wherever it stands, before the rules apply.
+    {"/uninstall /s /norestart", RunUninstallSwitch, true},
+    {"/uninstall /NoRestart /s", RunUninstallSwitch, true},
+    {"/norestart /uninstall /s", RunUninstallSwitch, true},
+    {"/uninstall /s/norestart", RunUninstallSwitch, true},
+    {"/uninstall /norestart/s", RunUninstallSwitch, true},
+    {"/setup /s /norestart /norestart ", RunSetup, true},
+    {"/uninstall /s /norestart x", RunNothing, false},
+    {"/norestart", RunRemoval, false},
+    {"word /norestart", RunRemoval, false},
+    {"/norestart /s", RunNothing, true},
+    {"/norestartx", RunNothing, false},  // another word, not the modifier
+    {"/uninstall /norestarting", RunNothing, false},
+    {"/norestar", RunNothing, false},
 };
 
 TEST(RunModeSwitches, LastSwitchDecidesUnlessItIsExactlySilent) {
@@ -71,6 +89,18 @@ TEST(RunModeSwitches, LastSwitchDecidesUnlessItIsExactlySilent) {
     EXPECT_EQ(c.Mode, ChooseRunMode(c.Tail, &silent)) << "tail \"" << c.Tail << "\"";
     EXPECT_EQ(c.Silent, silent) << "tail \"" << c.Tail << "\"";
   }
+}
+
+TEST(RunModeSwitches, SwitchTextStaysWithinItsBuffer) {
+  char out[16];
+  memset(out, 'Z', sizeof(out));
+  EXPECT_TRUE(SwitchText("/s /norestart \t", out, 4));
+  EXPECT_STREQ("/s", out);
+  EXPECT_FALSE(SwitchText("/setup", out, 6)) << "no room for the terminator";
+  EXPECT_FALSE(SwitchText("", out, 0));
+  for (size_t i = 6; i < sizeof(out); ++i) ASSERT_EQ('Z', out[i]) << "written at " << i;
+  EXPECT_TRUE(SwitchText("/norestart/NORESTART ", out, 1));
+  EXPECT_STREQ("", out);
 }
 
 class ExeFolderAsCurrent : public MachineFixture {};

@@ -10,6 +10,7 @@ import zlib
 from pathlib import Path
 
 from harness import expect_equal, expect_text, link_places, reg_text
+from harness.usershell import start_user_shell, unelevated
 
 FOLDER = r"C:\Program Files\Ondavo"
 SETUP = "Ondavo Setup"
@@ -42,6 +43,7 @@ def test_links_and_groups_follow_the_stored_choices(sc):
     given_installation(sc)
     where = link_places(sc)
     store_links(sc, 1, 1, 1)
+    start_user_shell(sc)  # the elevated set-up hands the group's folder to it
     expect_equal(0, sc.run("/setup /s").exit_code, "exit code")
     exe = FOLDER + r"\Ondavo.exe"
     for place in ("desktop link", "start menu link"):
@@ -150,7 +152,9 @@ def test_modify_path_from_another_folder_sets_up_the_installation_folder(sc):
 
 
 def finish_setup_dialog(sc):
-    run = sc.start("/setup")
+    """The set-up with its dialogs, run with the user's own rights (an
+    elevated run starts nothing itself), to its completion dialog."""
+    run = sc.start_command(unelevated(sc, '"%s\\uninstall.exe" /setup' % FOLDER), cwd=FOLDER)
     setup = sc.wait_window(SETUP)
     sc.click(setup, 1)
     sc.wait_gone(setup)

@@ -8,6 +8,7 @@ import subprocess
 import time
 
 from harness import expect_equal, expect_text, rc, reg_text
+from harness.usershell import unelevated
 from test_spine import expect_dialog_matches
 
 FOLDER = r"C:\Program Files\Ondavo"
@@ -149,10 +150,11 @@ def test_crafted_backup_restores_an_empty_class(sc):
 
 def test_help_is_the_file_beside_the_program(sc):
     # given: a set-up started in another folder, which holds a help file of
-    # that name
+    # that name, with the user's own rights (elevated, the help engine is
+    # not started at all: the user's shell gets the file)
     sc.install(files={"Ondavo.exe": sc.bin("Ondavo.exe")})
     sc.write(r"C:\elsewhere\ondavo.hlp", b"not the product's help")
-    run = sc.start("/setup", cwd=r"C:\elsewhere")
+    run = sc.start_command(unelevated(sc, '"%s" /setup' % EXE), cwd=r"C:\elsewhere")
     setup = sc.wait_window("Ondavo Setup", cls="#32770")
     # when: F1 in the setup dialog, then "Read help" in the completion dialog
     # then: the viewer looks for the file beside the program each time (Wine's

@@ -225,6 +225,26 @@ def test_quiet_uninstall_without_list_exits_1_and_changes_nothing(sc):
     expect_unchanged(before, snapshot(sc))
 
 
+def test_blanks_tabs_and_norestart_after_the_switches_change_no_run(sc):
+    # given: an installation for each command line, whose tail ends in a
+    # blank, a /norestart or a tab
+    for n, tail in enumerate(("/uninstall /s ", "/uninstall /s /norestart", "/uninstall /s\t")):
+        folder = r"C:\Ondavo %d" % n
+        sc.install(folder=folder, files={"readme.txt": "r", "Uninstall.lst": "readme.txt\r\n"})
+        # when
+        result = sc.run(tail)
+        sc.wait_idle()
+        # then: the quiet removal ran to its end
+        expect_equal(0, result.exit_code, "exit code of %r" % tail)
+        expect_equal(None, sc.listing(folder), "the installation folder after %r" % tail)
+    # and the silent set-up too
+    sc.install(files={"Ondavo.exe": sc.bin("Ondavo.exe")})
+    for name in ("Desktop", "StartMenu", "Programs"):
+        sc.reg_add(r"HKCU\Software\Ondavo\Setup\Links", name, "0", "REG_DWORD")
+    expect_equal(0, sc.run("/setup /s \t").exit_code, "exit code of the silent set-up")
+    expect_equal('"%s"' % EXE, sc.reg_string(UNINSTALL_KEY, "UninstallString"), "UninstallString")
+
+
 def test_uninstall_answered_no_exits_1(sc):
     given_installed_product(sc)
     before = snapshot(sc)

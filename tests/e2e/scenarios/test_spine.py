@@ -39,12 +39,13 @@ def test_quoted_name_followed_directly_by_setup_opens_the_setup_dialog(sc):
 
 def test_switches_that_run_nothing(sc):
     # "/x" begins no switch and "/s" alone only sets the silent flag: both
-    # end at once with 0 and leave the registry and the folder as they were.
+    # end at once with 1639 (an invalid command line) and leave the registry
+    # and the folder as they were.
     sc.install()
     before = sc.reg_dump(*WATCHED_KEYS), sc.listing(r"C:\Program Files\Ondavo")
-    for tail in ("/x", "/s", "/S", "/waiting-room /x"):
+    for tail in ("/x", "/s", "/S", "/waiting-room /x", "/s /norestart ", "/uninstall /s x"):
         result = sc.run(tail, timeout=30)
-        expect_equal(0, result.exit_code, "exit code of %r" % tail)
+        expect_equal(1639, result.exit_code, "exit code of %r" % tail)
         assert result.elapsed < 2.0, "%r took %.2f s" % (tail, result.elapsed)
     assert sc.windows() == [], sc.windows()
     after = sc.reg_dump(*WATCHED_KEYS), sc.listing(r"C:\Program Files\Ondavo")
@@ -60,7 +61,8 @@ def test_runs_without_a_window_load_only_what_an_empty_program_loads(sc):
     sc.install(files={"empty.exe": sc.bin("empty.exe")})
     code, empty = sc.libraries_loaded(exe=FOLDER + r"\empty.exe")
     expect_equal(0, code, "exit code of the empty program")
-    for tail, expected in (("/x", 0), ("/wait", 0), ("/uninstall /s", 1)):
+    # Wine gives back the exit code's low byte: 103 of 1639.
+    for tail, expected in (("/x", 1639 & 0xFF), ("/wait", 0), ("/uninstall /s", 1)):
         code, loaded = sc.libraries_loaded(tail)
         expect_equal(expected, code, "exit code of %r" % tail)
         expect_equal(sorted(empty - {"empty.exe"}), sorted(loaded - {"uninstall.exe"}),
