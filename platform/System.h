@@ -272,7 +272,8 @@ uint32_t SysGetWindowsDirectory(char* buffer, uint32_t size);
 // when no shell runs on this desktop.
 SysWindow SysGetShellWindow();
 // GetWindowThreadProcessId and OpenProcess: whether the process that owns the
-// window runs elevated, by the test of SysIsElevated. True when it cannot be
+// window runs elevated (NT 6 and later: its token's elevation). Before NT 6
+// never: a user's processes there share one token. True when it cannot be
 // told.
 bool SysIsWindowProcessElevated(SysWindow window);
 // GetModuleFileNameW: null names the executable. Returns the UTF-16 units

@@ -540,14 +540,15 @@ SysWindow SysGetShellWindow() {
 }
 
 bool SysIsWindowProcessElevated(SysWindow window) {
+  // Before NT 6 a user's processes share one token: the shell has its user's
+  // own rights, and nothing of the user runs with fewer to escalate from.
+  if (NtMajorVersion() < 6) return false;
   DWORD id = 0;
   GetWindowThreadProcessId(Win(window), &id);
   if (!id) return true;
-  // The limited right reaches a process of another integrity level; NT
-  // before 6 knows only the full one.
+  // The limited right reaches a process of another integrity level.
   const DWORD queryLimited = 0x1000;  // PROCESS_QUERY_LIMITED_INFORMATION
-  HANDLE process =
-      OpenProcess(NtMajorVersion() >= 6 ? queryLimited : PROCESS_QUERY_INFORMATION, FALSE, id);
+  HANDLE process = OpenProcess(queryLimited, FALSE, id);
   if (!process) return true;
   bool elevated = ProcessIsElevated(process);
   CloseHandle(process);
