@@ -8,8 +8,9 @@
 #include "platform/System.h"
 
 // Under HKEY_CURRENT_USER a path is relative to Software\Ondavo, unless it
-// begins with a backslash. out holds 256 bytes.
-void ProductKeyPath(SysKey root, const char* path, char* out, size_t size = 256);
+// begins with a backslash. out holds 256 bytes. False when the mapped path
+// did not fit.
+bool ProductKeyPath(SysKey root, const char* path, char* out, size_t size = 256);
 
 // Writes report whether the value was stored; most callers need not care.
 bool SetRegString(SysKey root, const char* path, const char* name, const char* text);

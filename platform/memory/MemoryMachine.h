@@ -44,6 +44,12 @@ void PutString(SysKey root, const std::string& path, const std::string& name,
                const std::string& text);
 void PutValue(SysKey root, const std::string& path, const std::string& name, uint32_t type,
               const std::string& data);
+// A registry link at path, as REG_OPTION_CREATE_LINK makes one: every walk
+// through it, and an open or a RegDeleteKeyA of it, leads to the target; an
+// open as a link reaches the link itself, which holds nothing. DumpKey shows
+// it as "[path] -> ROOT\\target".
+void PutLink(SysKey root, const std::string& path, SysKey targetRoot,
+             const std::string& targetPath);
 // Stable text form of a subtree: one line per key ("[path]") and per value
 // ("name=type:data"), keys and values sorted without regard to case.
 std::string DumpKey(SysKey root, const std::string& path);
@@ -116,6 +122,8 @@ const std::vector<std::string>& AttributeReads();
 // "RegSetValue HKCU\path|name", "RegDeleteKey HKCR\path",
 // "RegDeleteValue HKCR\path|name"). Off after Reset.
 void RecordRegistry(bool on);
+// What SysIsElevated answers (false after Reset).
+void SetElevated(bool elevated);
 // Answers for the next message boxes, in order; without one a box answers IDOK
 // (for MB_OK) or IDNO (for MB_YESNO).
 void AnswerMessageBoxes(const std::vector<int>& answers);

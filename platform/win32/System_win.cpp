@@ -104,6 +104,28 @@ bool SysRegDeleteValue(SysKey key, const char* name) {
 
 void SysRegCloseKey(SysKey key) { RegCloseKey(Key(key)); }
 
+bool SysRegOpenKeyAsLink(SysKey root, const char* path, uint32_t access, SysKey* key) {
+  HKEY k = nullptr;
+  LONG r = RegOpenKeyExA(Key(root), path, NtMajorVersion() ? REG_OPTION_OPEN_LINK : 0, access, &k);
+  *key = (SysKey)k;
+  return r == ERROR_SUCCESS;
+}
+
+// RegDeleteKeyA would follow a link at the last name and delete its target:
+// the key opened as itself is deleted through its handle instead.
+bool SysRegDeleteKeyAsLink(SysKey root, const char* path) {
+  if (!NtMajorVersion()) return RegDeleteKeyA(Key(root), path) == ERROR_SUCCESS;
+  typedef LONG(WINAPI * NtDeleteKeyCall)(HANDLE);
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");  // in every process of the family
+  NtDeleteKeyCall deleteKey = ntdll ? FindProcedure<NtDeleteKeyCall>(ntdll, "NtDeleteKey") : nullptr;
+  HKEY k = nullptr;
+  if (!deleteKey || RegOpenKeyExA(Key(root), path, REG_OPTION_OPEN_LINK, DELETE, &k) != ERROR_SUCCESS)
+    return false;
+  bool deleted = deleteKey(k) >= 0;
+  RegCloseKey(k);
+  return deleted;
+}
+
 // ---- Files and folders ------------------------------------------------------
 SysFile SysCreateFile(const char* path, uint32_t access, uint32_t share, uint32_t disposition,
                       uint32_t flags) {
@@ -295,6 +317,34 @@ bool SysGetVersion(SysVersion* version) {
   version->Major = info.dwMajorVersion;
   version->Minor = info.dwMinorVersion;
   return true;
+}
+
+bool SysIsElevated() {
+  uint32_t major = NtMajorVersion();
+  if (!major) return false;
+  if (major >= 6) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+    DWORD elevated = 0, size = 0;  // TOKEN_ELEVATION
+    BOOL read = GetTokenInformation(token, (TOKEN_INFORMATION_CLASS)20, &elevated,
+                                    sizeof(elevated), &size);
+    CloseHandle(token);
+    return read && elevated;
+  }
+  SID_IDENTIFIER_AUTHORITY authority = {SECURITY_NT_AUTHORITY};
+  PSID administrators = nullptr;
+  if (!AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID,
+                                DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &administrators))
+    return false;
+  // NT 4.0 lacks the call: it counts as not elevated there.
+  typedef BOOL(WINAPI * CheckTokenMembershipCall)(HANDLE, PSID, PBOOL);
+  HMODULE advapi = GetModuleHandleA("advapi32.dll");
+  CheckTokenMembershipCall check =
+      advapi ? FindProcedure<CheckTokenMembershipCall>(advapi, "CheckTokenMembership") : nullptr;
+  BOOL member = FALSE;
+  bool known = check && check(nullptr, administrators, &member);
+  FreeSid(administrators);
+  return known && member;
 }
 
 uint32_t SysAnsiMaxCharSize() {

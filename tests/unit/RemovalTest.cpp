@@ -336,13 +336,13 @@ TEST_F(RemovalTest, RemoveIntegrationUndoesTheSetUpInItsOrder) {
       CallIndex("ShChangeNotify 0x8000000|0x1000"),
       CallIndex("RegDeleteKey HKCR\\Ondavo\\shellex\\ContextMenuHandlers\\{"),
       CallIndex("ShFileDelete C:\\Users\\user\\Start Menu\\Programs\\Ondavo"),
-      Exactly("RegDeleteKey HKCR\\Ondavo"),
-      Exactly("RegDeleteKey HKCR\\Ondavo.ZIP"),
-      Exactly("RegDeleteKey HKCR\\Ondavo.REV"),
-      Exactly("RegDeleteKey HKCR\\.rev"),
+      Exactly("RegDeleteKeyAsLink HKCR\\Ondavo"),
+      Exactly("RegDeleteKeyAsLink HKCR\\Ondavo.ZIP"),
+      Exactly("RegDeleteKeyAsLink HKCR\\Ondavo.REV"),
+      Exactly("RegDeleteKeyAsLink HKCR\\.rev"),
       Exactly("RegDeleteKey HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ondavo archiver"),
       Exactly("RegDeleteKey HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Ondavo.exe"),
-      Exactly("RegDeleteKey HKCU\\Software\\Ondavo"),
+      Exactly("RegDeleteKeyAsLink HKCU\\Software\\Ondavo"),
   };
   for (size_t i = 0; i < order.size(); ++i) {
     EXPECT_GE(order[i], 0) << "step " << i;
