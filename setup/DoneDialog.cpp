@@ -5,6 +5,7 @@
 #include "platform/Helpers.h"
 #include "platform/Text.h"
 #include "resources/Dialogs.h"
+#include "setup/HomePage.h"
 
 namespace {
 
@@ -46,14 +47,10 @@ void DoneDialogCommand(SysWindow dialog, int id) {
     case IDC_DONE_PRICES:
       OpenDocument("order.txt");
       break;
-    case IDC_DONE_HOMEPAGE: {
-      // A translation could name a program or a document instead: only a
-      // web address is opened.
-      const char* address = LoadText(StrHomePage);
-      if (BeginsWithNoCase(address, "http://") || BeginsWithNoCase(address, "https://"))
+    case IDC_DONE_HOMEPAGE:
+      if (const char* address = HomePageAddress())
         SysShellExecute("open", address, nullptr, "", SysSwShowNormal);
       break;
-    }
     default:
       break;
   }

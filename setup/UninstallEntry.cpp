@@ -6,6 +6,7 @@
 #include "platform/Helpers.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
+#include "setup/HomePage.h"
 
 const char* const UninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ondavo archiver";
 
@@ -56,6 +57,11 @@ void WriteUninstallEntry() {
   entry.SetString("DisplayName", LoadText(StrDisplayName));
   WriteCommands(&entry);
   WriteFolderValues(&entry);
-  entry.SetString("URLInfoAbout", LoadText(StrHomePage));
+  // The entry is the machine's: only a web address goes there, and an
+  // earlier value that is none goes.
+  if (const char* address = HomePageAddress())
+    entry.SetString("URLInfoAbout", address);
+  else
+    entry.DeleteValue("URLInfoAbout");
   entry.SetDword("NoRepair", 1);
 }
