@@ -51,6 +51,7 @@ class RegKeyReader {
   uint32_t GetDword(const char* name, uint32_t defaultValue);
   bool ValuePresent(const char* name);
   bool InUse();  // as RegKeyInUse
+  bool Present() const { return Key != nullptr; }  // as RegKeyPresent
 
  private:
   SysKey Key;  // null when it could not be opened

@@ -183,12 +183,16 @@ void RemoveIntegration() {
   DeleteRegTree(SYS_HKEY_CLASSES_ROOT, "Ondavo");
   DeleteRegTree(SYS_HKEY_CLASSES_ROOT, "Ondavo.ZIP");
   DeleteRegTree(SYS_HKEY_CLASSES_ROOT, "Ondavo.REV");
-  DeleteRegTree(SYS_HKEY_CLASSES_ROOT, ".rev");
+  // Another program's ".rev" stays, and one taken from it goes back.
+  backupsDone = RestoreRev() && backupsDone;
   DeleteRegKey(SYS_HKEY_LOCAL_MACHINE,
                "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ondavo archiver");
   DeleteRegKey(SYS_HKEY_LOCAL_MACHINE,
                "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Ondavo.exe");
-  if (backupsDone) DeleteRegTree(SYS_HKEY_CURRENT_USER, "");
+  if (backupsDone) {
+    DeleteRegTree(SYS_HKEY_CURRENT_USER, "");
+    DeleteRegTree(SYS_HKEY_LOCAL_MACHINE, "Software\\Ondavo");
+  }
 }
 
 RemovalOutcome RunUninstall(bool quiet) {

@@ -47,6 +47,7 @@ const char* const CurrentVersion = "HKLM\\Software\\Microsoft\\Windows\\CurrentV
 std::vector<Place> AllowedPlaces() {
   std::vector<Place> places = {
       {"HKCU\\Software\\Ondavo", true, "", ""},
+      {"HKLM\\Software\\Ondavo", true, "", ""},
       {"HKCR\\Ondavo", true, "", ""},
       {"HKCR\\Ondavo.ZIP", true, "", ""},
       {"HKCR\\Ondavo.REV", true, "", ""},
@@ -156,11 +157,13 @@ std::string ExtensionState(const std::string& extension) {
 std::string BackupState(const std::string& extension) {
   std::string key = "Software\\Ondavo\\Setup\\" + extension;
   mem::Value exist;
-  if (!mem::GetValue(HKCU, key, "Exist", &exist)) return "<none>";
+  // The machine's copy is the one given back, when there is one.
+  SysKey root = mem::GetValue(HKLM, key, "Exist", nullptr) ? HKLM : HKCU;
+  if (!mem::GetValue(root, key, "Exist", &exist)) return "<none>";
   if (exist.Data == std::string(4, '\0')) return "<no key>";
-  std::string content = ValueOr(HKCU, key, "Content", "");
-  std::string shellNew = ValueOr(HKCU, key, "ShellNew", "");
-  return "class=" + ValueOr(HKCU, key, "Type", "") +
+  std::string content = ValueOr(root, key, "Content", "");
+  std::string shellNew = ValueOr(root, key, "ShellNew", "");
+  return "class=" + ValueOr(root, key, "Type", "") +
          " content=" + (content.empty() ? "<none>" : content) +
          " filename=" + (shellNew.empty() || shellNew[0] == '*' ? "<none>" : shellNew) +
          " nullfile=" + (!shellNew.empty() && shellNew[0] == '*' ? "" : "<none>");

@@ -15,8 +15,9 @@ std::string SnapshotBesideHandOver();
 // An extension as another program sees it: its class (or "<no key>"), its
 // content type, and its new-file entry's "FileName" and "NullFile".
 std::string ExtensionState(const std::string& extension);
-// The backup of an extension's previous state under the product key, in the
-// same form; "<none>" when it holds no backup.
+// The backup of an extension's previous state (the machine's copy, else the
+// one under the product key), in the same form; "<none>" when it holds no
+// backup.
 std::string BackupState(const std::string& extension);
 
 // The changes the machine recorded that fall outside the product's keys, the
