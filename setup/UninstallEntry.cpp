@@ -7,6 +7,7 @@
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "setup/HomePage.h"
+#include "setup/MadeKeys.h"
 
 const char* const UninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ondavo archiver";
 
@@ -53,6 +54,7 @@ void WriteFolderValues(RegKeyWriter* entry) {
 }  // namespace
 
 void WriteUninstallEntry() {
+  if (!RecordMadeKeys(SYS_HKEY_LOCAL_MACHINE, UninstallKey)) return;
   RegKeyWriter entry(SYS_HKEY_LOCAL_MACHINE, UninstallKey);
   entry.SetString("DisplayName", LoadText(StrDisplayName));
   WriteCommands(&entry);

@@ -11,6 +11,8 @@
 #include "setup/SetupOptions.h"
 #include "setup/ShellExtension.h"
 #include "setup/Shortcuts.h"
+#include "setup/MadeKeys.h"
+#include "setup/UninstallEntry.h"
 #include "uninstall/EntryStates.h"
 #include "uninstall/ListFile.h"
 #include "uninstall/PendingEntries.h"
@@ -189,6 +191,9 @@ void RemoveIntegration() {
                "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ondavo archiver");
   DeleteRegKey(SYS_HKEY_LOCAL_MACHINE,
                "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Ondavo.exe");
+  // Beside those: the keys the set-up made on their way, once they hold nothing.
+  DeleteShellExtensionKeys();
+  DeleteMadeKeys(SYS_HKEY_LOCAL_MACHINE, UninstallKey);
   if (backupsDone) {
     DeleteRegTree(SYS_HKEY_CURRENT_USER, "");
     DeleteRegTree(SYS_HKEY_LOCAL_MACHINE, "Software\\Ondavo");

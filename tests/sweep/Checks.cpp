@@ -66,6 +66,17 @@ std::vector<Place> AllowedPlaces() {
       {"NUL", false, "CreateFile", ""},
   };
   for (const char* handler : Handlers) places.push_back({handler, false, "", ""});
+  // The keys on the handlers' and entries' ways that the set-up made, which
+  // the removal deletes once they hold nothing.
+  for (const char* made : {"HKCR\\*\\shellex", "HKCR\\*\\shellex\\ContextMenuHandlers",
+                           "HKCR\\Folder\\shellex", "HKCR\\Folder\\shellex\\ContextMenuHandlers",
+                           "HKCR\\Folder\\shellex\\DragDropHandlers", "HKCR\\Drive\\shellex",
+                           "HKCR\\Drive\\shellex\\DragDropHandlers", "HKCR\\Directory\\shellex",
+                           "HKCR\\Directory\\shellex\\ContextMenuHandlers",
+                           "HKCR\\Directory\\shellex\\DragDropHandlers", "HKCR\\exefile\\shellex",
+                           "HKCR\\exefile\\shellex\\PropertySheetHandlers"})
+    places.push_back({made, false, "RegDeleteKey", ""});
+  places.push_back({std::string(CurrentVersion) + "App Paths", false, "RegDeleteKey", ""});
   for (int row = 0; row < ArchiveTypeCount; ++row) {
     const char* cursor = ArchiveTypes[row].Extensions;
     char extension[32];
