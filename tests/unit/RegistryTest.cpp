@@ -40,9 +40,12 @@ TEST_F(RegistryLayer, ProductKeyPath) {
   };
   for (const Case& c : cases) {
     char out[256];
-    ProductKeyPath(c.Root, c.Path, out);
+    EXPECT_TRUE(ProductKeyPath(c.Root, c.Path, out));
     EXPECT_STREQ(c.Mapped, out) << "path \"" << c.Path << "\"";
   }
+  char small[16];
+  EXPECT_FALSE(ProductKeyPath(HKCU, "Setup", small, sizeof(small)));  // "Software\Ondavo\Setup"
+  EXPECT_TRUE(ProductKeyPath(HKCU, "", small, sizeof(small)));
 }
 
 TEST_F(RegistryLayer, WritesStoreTypesAndSizes) {
