@@ -1361,10 +1361,8 @@ bool SysGetVersion(SysVersion* version) {
   return true;
 }
 
-bool SysIsElevated() {
-  if (Faulted("IsElevated") || ShouldFail("IsElevated", "")) return false;
-  return M().Elevated;
-}
+// A property of the process, as the version is: not counted as a call.
+bool SysIsElevated() { return !ShouldFail("IsElevated", "") && M().Elevated; }
 
 uint32_t SysAnsiMaxCharSize() { return ShouldFail("GetCPInfo", "") ? 0 : M().MaxCharSize; }
 bool SysIsDbcsLeadByte(uint8_t byte) { return M().LeadBytes.count(byte) > 0; }

@@ -141,7 +141,8 @@ void FailOnce(int nth, const std::string& operation, const std::string& argument
 // windows); closing or freeing handles, keys, streams, listings and version
 // blocks; waits, Sleep and ExitProcess; and the probes whose outcome depends
 // on the arguments alone, never on the machine (the version and code page,
-// the lead-byte test, the string comparison, the code-page conversions).
+// the lead-byte test, the string comparison, the code-page conversions), and
+// the elevation probe, a property of the process as the version is.
 int PlatformCallCount();  // since Reset
 // The kth counted call from now on fails (1 for the next one).
 void FailPlatformCall(int k);

@@ -9,6 +9,13 @@
 
 namespace sweep {
 
+bool MachineClasses = false;
+
+SysKey ClassesRoot() { return MachineClasses ? SYS_HKEY_LOCAL_MACHINE : SYS_HKEY_CLASSES_ROOT; }
+std::string ClassesPath(const std::string& path) {
+  return MachineClasses ? "Software\\Classes\\" + path : path;
+}
+
 namespace {
 
 SysKey const HKCR = SYS_HKEY_CLASSES_ROOT;
@@ -157,12 +164,13 @@ std::string SnapshotBesideHandOver() {
 }
 
 std::string ExtensionState(const std::string& extension) {
-  if (!mem::KeyExists(HKCR, extension)) return "<no key>";
-  std::string shellNew = extension + "\\ShellNew";
-  return "class=" + ValueOr(HKCR, extension, "", "<none>") +
-         " content=" + ValueOr(HKCR, extension, "Content Type", "<none>") +
-         " filename=" + ValueOr(HKCR, shellNew, "FileName", "<none>") +
-         " nullfile=" + ValueOr(HKCR, shellNew, "NullFile", "<none>");
+  SysKey root = ClassesRoot();
+  std::string key = ClassesPath(extension), shellNew = key + "\\ShellNew";
+  if (!mem::KeyExists(root, key)) return "<no key>";
+  return "class=" + ValueOr(root, key, "", "<none>") +
+         " content=" + ValueOr(root, key, "Content Type", "<none>") +
+         " filename=" + ValueOr(root, shellNew, "FileName", "<none>") +
+         " nullfile=" + ValueOr(root, shellNew, "NullFile", "<none>");
 }
 
 std::string BackupState(const std::string& extension) {
@@ -189,6 +197,10 @@ std::vector<std::string> ChangesOutside(const std::vector<std::string>& changes)
     size_t blank = change.find(' ');
     std::string operation = change.substr(0, blank);
     std::string target = Lower(change.substr(blank + 1));
+    // The machine's own classes are the classes root to a run that works on them.
+    static const std::string machineClasses = "hklm\\software\\classes\\";
+    if (target.compare(0, machineClasses.size(), machineClasses) == 0)
+      target = "hkcr\\" + target.substr(machineClasses.size());
     bool registry = operation.compare(0, 3, "Reg") == 0;
     size_t bar = registry ? target.find('|') : std::string::npos;
     std::string key = target.substr(0, bar);

@@ -1,10 +1,20 @@
 // What the sweep compares and checks on the in-memory machine.
 #pragma once
 
+#include "platform/System.h"
+
 #include <string>
 #include <vector>
 
 namespace sweep {
+
+// The classes as a run with an administrator's rights on Windows 2000 and
+// later works on them: the machine's own key, HKLM\Software\Classes, instead
+// of the classes root. Set for the prior states that run so.
+extern bool MachineClasses;
+// Where a key of the classes lies for the runs: its root and full path.
+SysKey ClassesRoot();
+std::string ClassesPath(const std::string& path);
 
 // The whole registry and every file with its contents.
 std::string Snapshot();

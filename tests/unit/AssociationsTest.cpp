@@ -507,6 +507,32 @@ TEST(RecoveryVolumes, RevComesBackAsItWas) {
   LanguageLibrary.Free();
 }
 
+// With an administrator's rights on Windows 2000 and later, the classes root
+// would show the user's own ".zip" and write the take-over into the user's
+// hive: the run works on the machine's classes instead, and the user's stay
+// untouched. (The in-memory classes root stands for that merged view.)
+TEST(ElevatedRun, TakesOverAndGivesBackTheMachinesClassesOnly) {
+  mem::Reset();
+  mem::SetElevated(true);
+  mem::PutString(HKLM, "Software\\Classes\\OtherZip", "", "another program's class");
+  mem::PutString(HKLM, "Software\\Classes\\.zip", "", "OtherZip");
+  mem::PutString(HKCR, "UsersZip", "", "the user's own class");
+  mem::PutString(HKCR, ".zip", "", "UsersZip");
+  const std::string users = mem::DumpKey(HKCR, "");
+  SetupOptions options;
+  memset(&options, 0, sizeof(options));
+  options.Associate[ZipRow] = 1;
+  ApplyAssociations(&options);
+  EXPECT_EQ("Ondavo.ZIP", mem::GetString(HKLM, "Software\\Classes\\.zip", ""));
+  EXPECT_EQ("OtherZip", mem::GetString(HKLM, "Software\\Ondavo\\Setup\\.zip", "Type"));
+  EXPECT_EQ("OtherZip", mem::GetString(HKCU, "Software\\Ondavo\\Setup\\.zip", "Type"));
+  SetupOptions none;
+  memset(&none, 0, sizeof(none));
+  EXPECT_TRUE(ApplyAssociations(&none));
+  EXPECT_EQ("OtherZip", mem::GetString(HKLM, "Software\\Classes\\.zip", ""));
+  EXPECT_EQ(users, mem::DumpKey(HKCR, ""));
+}
+
 // A call that fails part-way must not cost another program its association:
 // an extension is taken over only once its backup is stored and its state
 // read the same twice, and it keeps its owner otherwise.
