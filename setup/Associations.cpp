@@ -108,7 +108,7 @@ void ReadBackup(const char* extension, OwnTest own, Backup* backup) {
   {
     RegKeyReader machine(SYS_HKEY_LOCAL_MACHINE, path);
     backup->Found = ReadBackupValues(&machine, backup);
-    // Copies written before these values count as having both.
+    // A copy without them had both.
     backup->HadClass = machine.GetDword("NoClass", 0) == 0;
     backup->HadShellNew = machine.GetDword("NoShellNew", 0) == 0;
   }
@@ -142,8 +142,8 @@ bool ReadBackupTwice(const char* extension, OwnTest own, Backup* backup) {
 }
 
 // The machine-wide copy is written once: a complete one is never replaced
-// while it is needed. Its "Exist" comes last, once the state is confirmed
-// (StoreMachineBackupEnd), so that a copy cut short, or made from a read that
+// while it is needed. Its "Exist" comes last, once SaveState has read the
+// same state again, so that a copy cut short, or made from a read that
 // failed, counts as none and is written again.
 bool StoreMachineBackupStart(const char* path, const ExtensionState& state,
                              const char* shellNew) {
@@ -410,7 +410,7 @@ void RegisterTypes() {
 bool RestoreRev() {
   char now[80];
   GetRegString(Classes, Rev, "", now, "", sizeof(now));
-  if (!EqualsNoCase(now, "Ondavo.REV")) {
+  if (!IsOwnRevClass(now)) {
     if (!LeftToAnother(Rev, IsOwnRevClass)) return false;
     DropEmptyKey(Rev);
     return true;

@@ -477,6 +477,8 @@ TEST(RecoveryVolumes, RevComesBackAsItWas) {
       {"a content type alone", {{"", "Content Type", "application/x-rev"}}, false, false, nullptr},
       {"another program's since", {}, true, false, "[.rev]\n@=sz:Later.rev\n"},
       {"an earlier version's", {{"", "", "Ondavo.REV"}}, false, true, ""},
+      {"an earlier version's, pointed at another class of the application's",
+       {{"", "", "Ondavo"}}, false, true, ""},
       {"an earlier version's, with another program's value",
        {{"", "", "Ondavo.REV"}, {"", "Content Type", "application/x-rev"}}, false, true,
        "[.rev]\nContent Type=sz:application/x-rev\n"},
