@@ -97,6 +97,7 @@ bool RunProgram(const char* commandLine, const char* folder, uint32_t waitMs) {
 namespace {
 int32_t ProbedPlatform = -1;
 uint32_t ProbedMajor = 0;
+int32_t ProbedElevation = -1;
 }  // namespace
 
 uint32_t NtMajorVersion() {
@@ -110,7 +111,12 @@ uint32_t NtMajorVersion() {
   return ProbedPlatform == (int32_t)SysPlatformWin32Nt ? ProbedMajor : 0;
 }
 
-void ResetNtMajorVersionCache() { ProbedPlatform = -1; }
+void ResetNtMajorVersionCache() { ProbedPlatform = ProbedElevation = -1; }
+
+bool RunsElevated() {
+  if (ProbedElevation == -1) ProbedElevation = SysIsElevated() ? 1 : 0;
+  return ProbedElevation == 1;
+}
 
 bool ExeSiblingPath(char* path, uint32_t size, const char* name) {
   uint32_t n = SysGetModuleFileName(nullptr, path, size);

@@ -39,7 +39,11 @@ int CompareText(const char* a, const char* b);
 bool RunProgram(const char* commandLine, const char* folder, uint32_t waitMs);
 uint32_t NtMajorVersion();
 
-// Forgets the cached platform probe, so that tests can change the family.
+// Whether the run has an administrator's rights, probed once (SysIsElevated).
+bool RunsElevated();
+
+// Forgets the cached platform and elevation probes, so that tests can change
+// the family.
 void ResetNtMajorVersionCache();
 
 // The path of a file beside the executable: its own path with the file-name

@@ -5,62 +5,61 @@
 
 namespace {
 
-// Keys deleted by the current pass of DeleteRegTree.
-int DeletedKeys = 0;
+// From Windows 2000 on the classes root shows the user's own classes over the
+// machine's, and writes there go to the user's key where one exists. A run
+// with an administrator's rights takes nothing from the user's classes and
+// writes the machine's: it works on the machine's key itself.
+bool MachineClassesOnly() { return NtMajorVersion() >= 5 && RunsElevated(); }
 
-// A mapped path that does not fit its buffer names no key at all, rather
-// than a shortened one.
-bool MapPath(SysKey root, const char* path, char* out, size_t size) {
-  ProductKeyPath(root, path, out, size);
-  char check[1024];
-  ProductKeyPath(root, path, check, sizeof(check));
-  for (size_t i = 0; i < size; ++i) {
-    if (out[i] != check[i]) return false;
-    if (!out[i]) return true;
+// The root and path handed to the platform. A mapped path that does not fit
+// its buffer names no key at all, rather than a shortened one.
+bool MapPath(SysKey* root, const char* path, char* out, size_t size) {
+  if (*root == SYS_HKEY_CLASSES_ROOT && *path && MachineClassesOnly()) {
+    *root = SYS_HKEY_LOCAL_MACHINE;
+    return FormatText(out, size, "Software\\Classes\\%s", path);
   }
-  return false;
+  return ProductKeyPath(*root, path, out, size);
 }
 
-void DeletePass(SysKey root, const char* path) {
-  if (!*path) return;  // the root itself is never deleted
+// One pass over the key named below parent and its subtree. Each key is
+// opened and deleted as itself, so that a registry link in the tree goes as
+// a link and what it leads to is never reached. Returns the keys deleted.
+int DeletePass(SysKey parent, const char* name) {
   SysKey key = nullptr;
-  if (!SysRegOpenKey(root, path, SysKeyRead, &key)) return;
+  if (!SysRegOpenKeyAsLink(parent, name, SysKeyRead, &key)) return 0;
+  int deleted = 0;
   // Room for the longest name the platform allows; a longer one (a name of
   // double-byte characters can be) is passed over rather than ending the pass.
-  char name[256];
+  char child[256];
   for (uint32_t index = 0;; ++index) {
-    SysEnumResult found = SysRegEnumKey(key, index, name, sizeof(name));
+    SysEnumResult found = SysRegEnumKey(key, index, child, sizeof(child));
     if (found == SysEnumEnd) break;
-    char child[512];
-    if (found == SysEnumName && FormatText(child, sizeof(child), "%s\\%s", path, name))
-      DeletePass(root, child);
+    if (found == SysEnumName) deleted += DeletePass(key, child);
   }
   SysRegCloseKey(key);
-  if (SysRegDeleteKey(root, path)) ++DeletedKeys;
+  if (SysRegDeleteKeyAsLink(parent, name)) ++deleted;
+  return deleted;
 }
 
 }  // namespace
 
-void ProductKeyPath(SysKey root, const char* path, char* out, size_t size) {
-  if (root != SYS_HKEY_CURRENT_USER)
-    CopyText(out, size, path);
-  else if (path[0] == '\\')
-    CopyText(out, size, path + 1);
-  else
-    FormatText(out, size, "Software\\Ondavo%s%s", *path ? "\\" : "", path);
+bool ProductKeyPath(SysKey root, const char* path, char* out, size_t size) {
+  if (root != SYS_HKEY_CURRENT_USER) return CopyText(out, size, path);
+  if (path[0] == '\\') return CopyText(out, size, path + 1);
+  return FormatText(out, size, "Software\\Ondavo%s%s", *path ? "\\" : "", path);
 }
 
 SysKey CreateRegKey(SysKey root, const char* path) {
   char mapped[256];
   SysKey key = nullptr;
-  if (!MapPath(root, path, mapped, sizeof(mapped))) return nullptr;
+  if (!MapPath(&root, path, mapped, sizeof(mapped))) return nullptr;
   return SysRegCreateKey(root, mapped, &key) ? key : nullptr;
 }
 
 SysKey OpenRegKey(SysKey root, const char* path) {
   char mapped[256];
   SysKey key = nullptr;
-  if (!MapPath(root, path, mapped, sizeof(mapped))) return nullptr;
+  if (!MapPath(&root, path, mapped, sizeof(mapped))) return nullptr;
   return SysRegOpenKey(root, mapped, SysKeyQueryValue | SysKeyEnumerateSubKeys, &key) ? key
                                                                                        : nullptr;
 }
@@ -172,13 +171,13 @@ bool RegValuePresent(SysKey root, const char* path, const char* name) {
 
 void DeleteRegKey(SysKey root, const char* path) {
   char mapped[256];
-  if (MapPath(root, path, mapped, sizeof(mapped))) SysRegDeleteKey(root, mapped);
+  if (MapPath(&root, path, mapped, sizeof(mapped))) SysRegDeleteKey(root, mapped);
 }
 
 void DeleteRegValue(SysKey root, const char* path, const char* name) {
   char mapped[256];
   SysKey key = nullptr;
-  if (!MapPath(root, path, mapped, sizeof(mapped))) return;
+  if (!MapPath(&root, path, mapped, sizeof(mapped))) return;
   if (!SysRegOpenKey(root, mapped, SysKeyWrite, &key)) return;
   SysRegDeleteValue(key, name);
   SysRegCloseKey(key);
@@ -187,7 +186,7 @@ void DeleteRegValue(SysKey root, const char* path, const char* name) {
 bool RegKeyPresent(SysKey root, const char* path) {
   char mapped[256];
   SysKey key = nullptr;
-  if (!MapPath(root, path, mapped, sizeof(mapped))) return false;
+  if (!MapPath(&root, path, mapped, sizeof(mapped))) return false;
   if (!SysRegOpenKey(root, mapped, SysKeyQueryValue, &key)) return false;
   SysRegCloseKey(key);
   return true;
@@ -196,7 +195,7 @@ bool RegKeyPresent(SysKey root, const char* path) {
 bool RegKeyInUse(SysKey root, const char* path) {
   char mapped[256];
   SysKey key = nullptr;
-  if (!MapPath(root, path, mapped, sizeof(mapped))) return false;
+  if (!MapPath(&root, path, mapped, sizeof(mapped))) return false;
   if (!SysRegOpenKey(root, mapped, SysKeyQueryValue, &key)) return false;
   bool inUse = HoldsAnything(key);
   SysRegCloseKey(key);
@@ -205,13 +204,14 @@ bool RegKeyInUse(SysKey root, const char* path) {
 
 void DeleteRegTree(SysKey root, const char* path) {
   char mapped[200];
-  if (!MapPath(root, path, mapped, sizeof(mapped))) return;
+  // The root itself is never deleted.
+  if (!MapPath(&root, path, mapped, sizeof(mapped)) || !*mapped) return;
   // The 9x family deletes a whole tree in one call.
-  if (NtMajorVersion() == 0 && *mapped && SysRegDeleteKey(root, mapped)) return;
-  do {
-    DeletedKeys = 0;
-    DeletePass(root, mapped);
-  } while (DeletedKeys != 0);
+  if (NtMajorVersion() == 0 && SysRegDeleteKey(root, mapped)) return;
+  // A child that moves down into an index already visited is passed over;
+  // passes repeat until one deletes nothing.
+  while (DeletePass(root, mapped) != 0) {
+  }
 }
 
 bool SetRegString(const char* path, const char* name, const char* text) {

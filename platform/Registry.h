@@ -8,8 +8,9 @@
 #include "platform/System.h"
 
 // Under HKEY_CURRENT_USER a path is relative to Software\Ondavo, unless it
-// begins with a backslash. out holds 256 bytes.
-void ProductKeyPath(SysKey root, const char* path, char* out, size_t size = 256);
+// begins with a backslash. out holds 256 bytes. False when the mapped path
+// did not fit.
+bool ProductKeyPath(SysKey root, const char* path, char* out, size_t size = 256);
 
 // Writes report whether the value was stored; most callers need not care.
 bool SetRegString(SysKey root, const char* path, const char* name, const char* text);
@@ -50,6 +51,7 @@ class RegKeyReader {
   uint32_t GetDword(const char* name, uint32_t defaultValue);
   bool ValuePresent(const char* name);
   bool InUse();  // as RegKeyInUse
+  bool Present() const { return Key != nullptr; }  // as RegKeyPresent
 
  private:
   SysKey Key;  // null when it could not be opened

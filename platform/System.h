@@ -39,6 +39,7 @@ enum : uint32_t {
   SysKeyEnumerateSubKeys = 0x0008,
   SysKeyRead = 0x20019,
   SysKeyWrite = 0x20006,
+  SysKeyDelete = 0x10000,
 };
 enum : uint32_t { SysRegSz = 1, SysRegBinary = 3, SysRegDword = 4 };
 
@@ -169,6 +170,14 @@ bool SysRegQueryKeyCounts(SysKey key, uint32_t* subKeys, uint32_t* values);
 bool SysRegDeleteKey(SysKey root, const char* path);  // family rules of RegDeleteKeyA
 bool SysRegDeleteValue(SysKey key, const char* name);
 void SysRegCloseKey(SysKey key);
+// RegOpenKeyExA with REG_OPTION_OPEN_LINK on the NT family: a registry link
+// at the last name of the path is opened as itself (it has no subkeys), not
+// followed. The 9x family has no links: a plain open.
+bool SysRegOpenKeyAsLink(SysKey root, const char* path, uint32_t access, SysKey* key);
+// Deletes the key at the path as itself, a link included, never what a link
+// at its last name leads to (NT family: opened as above with DELETE, then
+// NtDeleteKey); fails while it has subkeys. The 9x family: RegDeleteKeyA.
+bool SysRegDeleteKeyAsLink(SysKey root, const char* path);
 
 // ---- Files and folders ------------------------------------------------------
 SysFile SysCreateFile(const char* path, uint32_t access, uint32_t share, uint32_t disposition,

@@ -19,10 +19,25 @@ namespace {
 
 SysKey const Classes = SYS_HKEY_CLASSES_ROOT;
 
+// Whether a class is the application's own, for the archive extensions and
+// for ".rev", which points at a third class of the application's.
+typedef bool (*OwnTest)(const char* className);
 bool IsOwnClass(const char* name) { return IsOwnClassName(name); }
+bool IsOwnRevClass(const char* name) {
+  return IsOwnClassName(name) || EqualsNoCase(name, "Ondavo.REV");
+}
+
+const char* const Rev = ".rev";
+const char* const RevShellNew = ".rev\\ShellNew";
 
 void BackupKey(char* key, size_t size, const char* extension) {
   FormatText(key, size, "Setup\\%s", extension);
+}
+
+// The machine-wide copy of a backup, under HKEY_LOCAL_MACHINE, which users
+// cannot change.
+void MachineBackupKey(char* key, size_t size, const char* extension) {
+  FormatText(key, size, "Software\\Ondavo\\Setup\\%s", extension);
 }
 
 void VolumeName(char* name, size_t size, int number) {
@@ -35,8 +50,10 @@ void VolumeName(char* name, size_t size, int number) {
 // missing value gives, so a state is trusted only when two reads agree.
 struct ExtensionState {
   bool Exists;  // the key holds anything at all
+  bool HasClass;  // it has a default value
   char Class[512];
   char Content[512];
+  bool HasShellNew;  // its new-file key exists
   char FileName[1024];
   bool NullFile;
 };
@@ -44,69 +61,138 @@ struct ExtensionState {
 void ReadExtension(const char* extension, const char* shellNew, ExtensionState* state) {
   RegKeyReader key(Classes, extension);
   state->Exists = key.InUse();
+  state->HasClass = key.ValuePresent("");
   key.GetString("", state->Class, "", sizeof(state->Class));
   key.GetString("Content Type", state->Content, "", sizeof(state->Content));
   RegKeyReader templateKey(Classes, shellNew);
+  state->HasShellNew = templateKey.Present();
   templateKey.GetString("FileName", state->FileName, "", sizeof(state->FileName));
   // Its presence is what counts, whatever it holds.
   state->NullFile = templateKey.ValuePresent("NullFile");
 }
 
 bool SameState(const ExtensionState& a, const ExtensionState& b) {
-  return a.Exists == b.Exists && a.NullFile == b.NullFile && !strcmp(a.Class, b.Class) &&
-         !strcmp(a.Content, b.Content) && !strcmp(a.FileName, b.FileName);
+  return a.Exists == b.Exists && a.HasClass == b.HasClass && a.HasShellNew == b.HasShellNew &&
+         a.NullFile == b.NullFile && !strcmp(a.Class, b.Class) && !strcmp(a.Content, b.Content) &&
+         !strcmp(a.FileName, b.FileName);
 }
 
-// What an extension's backup gives back, with the defaults of a missing
-// backup: no class of the application's own or one it may not give back, no
-// template on another computer.
+// What an extension's backup gives back: from the machine-wide copy, or
+// else from a per-user backup whose class passes the stricter check. Without
+// either (Found clear) only the class is taken back, the rest stays. Never a
+// class of the application's own or one it may not give back, nor a template
+// on another computer.
 struct Backup {
+  bool Found;
   bool Existed;
+  bool HadClass;     // false: there was no default value, and none is given back
+  bool HadShellNew;  // false: there was no new-file key, and an empty one goes
   char Type[512];
   char Content[512];
   char ShellNew[1024];
 };
 
-void ReadBackup(const char* path, Backup* backup) {
-  RegKeyReader key(SYS_HKEY_CURRENT_USER, path);
-  backup->Existed = key.GetDword("Exist", 1) != 0;
-  key.GetString("Type", backup->Type, "", sizeof(backup->Type));
-  key.GetString("Content", backup->Content, "", sizeof(backup->Content));
-  key.GetString("ShellNew", backup->ShellNew, "", sizeof(backup->ShellNew));
-  if (IsOwnClass(backup->Type) || !RestorableClass(backup->Type)) backup->Type[0] = 0;
+// Reads the values common to both kinds of backup; true when the key holds one.
+bool ReadBackupValues(RegKeyReader* key, Backup* backup) {
+  if (!key->ValuePresent("Exist")) return false;
+  backup->Existed = key->GetDword("Exist", 1) != 0;
+  key->GetString("Type", backup->Type, "", sizeof(backup->Type));
+  key->GetString("Content", backup->Content, "", sizeof(backup->Content));
+  key->GetString("ShellNew", backup->ShellNew, "", sizeof(backup->ShellNew));
+  return true;
+}
+
+void ReadBackup(const char* extension, OwnTest own, Backup* backup) {
+  char path[64];
+  MachineBackupKey(path, sizeof(path), extension);
+  {
+    RegKeyReader machine(SYS_HKEY_LOCAL_MACHINE, path);
+    backup->Found = ReadBackupValues(&machine, backup);
+    // A copy without them had both.
+    backup->HadClass = machine.GetDword("NoClass", 0) == 0;
+    backup->HadShellNew = machine.GetDword("NoShellNew", 0) == 0;
+  }
+  if (!backup->Found) {
+    BackupKey(path, sizeof(path), extension);
+    RegKeyReader user(SYS_HKEY_CURRENT_USER, path);
+    backup->Found = ReadBackupValues(&user, backup) &&
+                    (!backup->Type[0] || own(backup->Type) || UserBackupClassTrusted(backup->Type));
+    backup->HadClass = backup->HadShellNew = true;
+  }
+  if (!backup->Found) {
+    backup->Existed = true;
+    backup->Type[0] = backup->Content[0] = backup->ShellNew[0] = 0;
+  }
+  if (own(backup->Type) || !RestorableClass(backup->Type)) backup->Type[0] = 0;
   if (!RestorableTemplate(backup->ShellNew)) backup->ShellNew[0] = 0;
 }
 
 bool SameBackup(const Backup& a, const Backup& b) {
-  return a.Existed == b.Existed && !strcmp(a.Type, b.Type) && !strcmp(a.Content, b.Content) &&
-         !strcmp(a.ShellNew, b.ShellNew);
+  return a.Found == b.Found && a.Existed == b.Existed && a.HadClass == b.HadClass &&
+         a.HadShellNew == b.HadShellNew && !strcmp(a.Type, b.Type) &&
+         !strcmp(a.Content, b.Content) && !strcmp(a.ShellNew, b.ShellNew);
 }
 
-// Saves what the extension points at before it is taken over. True when it
-// may be taken over: its state was seen the same twice and stored whole, or
-// it turned out to be the application's already. *existed: whether its key
-// held anything before.
-bool SaveState(const char* extension, const char* shellNew, bool* existed) {
+// Reads the backup twice: a read that fails would give another one.
+bool ReadBackupTwice(const char* extension, OwnTest own, Backup* backup) {
+  Backup again;
+  ReadBackup(extension, own, backup);
+  ReadBackup(extension, own, &again);
+  return SameBackup(*backup, again);
+}
+
+// The machine-wide copy is written once: a complete one is never replaced
+// while it is needed. Its "Exist" comes last, once SaveState has read the
+// same state again, so that a copy cut short, or made from a read that
+// failed, counts as none and is written again.
+bool StoreMachineBackupStart(const char* path, const ExtensionState& state,
+                             const char* shellNew) {
+  RegKeyWriter backup(SYS_HKEY_LOCAL_MACHINE, path);
+  bool stored = backup.SetString("Type", state.Class);
+  stored = backup.SetString("Content", state.Content) && stored;
+  stored = backup.SetString("ShellNew", shellNew) && stored;
+  stored = backup.SetDword("NoClass", state.HasClass ? 0 : 1) && stored;
+  return backup.SetDword("NoShellNew", state.HasShellNew ? 0 : 1) && stored;
+}
+
+// Once an extension is given back, or found another program's, its
+// machine-wide copy has served: the next take-over saves the state anew.
+void DropMachineBackup(const char* extension) {
+  char path[64];
+  MachineBackupKey(path, sizeof(path), extension);
+  DeleteRegKey(SYS_HKEY_LOCAL_MACHINE, path);
+}
+
+// Saves what the extension points at before it is taken over, under the
+// product key and machine-wide. True when it may be taken over: its state
+// was seen the same twice and stored whole, or it turned out to be the
+// application's already. *existed: whether its key held anything before.
+bool SaveState(const char* extension, const char* shellNew, OwnTest own, bool* existed) {
   ExtensionState before, after;
   ReadExtension(extension, shellNew, &before);
   *existed = before.Exists;
-  if (IsOwnClass(before.Class)) return true;
+  if (own(before.Class)) return true;
   char path[64];
   BackupKey(path, sizeof(path), extension);
+  const char* template_ = (!before.FileName[0] && before.NullFile) ? "*" : before.FileName;
   bool stored;
   {
     RegKeyWriter backup(SYS_HKEY_CURRENT_USER, path);
     stored = backup.SetDword("Exist", before.Exists ? 1 : 0);
     stored = backup.SetString("Type", before.Class) && stored;
     stored = backup.SetString("Content", before.Content) && stored;
-    stored = backup.SetString("ShellNew", (!before.FileName[0] && before.NullFile)
-                                              ? "*"
-                                              : before.FileName) &&
-             stored;
+    stored = backup.SetString("ShellNew", template_) && stored;
   }
+  char machinePath[64];
+  MachineBackupKey(machinePath, sizeof(machinePath), extension);
+  bool held = RegValuePresent(SYS_HKEY_LOCAL_MACHINE, machinePath, "Exist");
+  if (!held) stored = StoreMachineBackupStart(machinePath, before, template_) && stored;
   ReadExtension(extension, shellNew, &after);
-  return stored && SameState(before, after);
+  if (!stored || !SameState(before, after)) return false;
+  return held || SetRegDword(SYS_HKEY_LOCAL_MACHINE, machinePath, "Exist", before.Exists ? 1 : 0);
 }
+
+const char* TemplateName(int row) { return row == OdaRow ? "odanew.dat" : "zipnew.dat"; }
 
 // A template file is made once and then left as the user may have changed it,
 // unless it is empty: a run cut short between making and filling it leaves it
@@ -126,7 +212,7 @@ void InstallTemplate(int row, const char* shellNew) {
   SysGetVersion(&version);
   if (version.Major > 4 || version.Minor > 10) {
     char path[1024];
-    if (!ExeSiblingPath(path, sizeof(path), row == OdaRow ? "odanew.dat" : "zipnew.dat")) return;
+    if (!ExeSiblingPath(path, sizeof(path), TemplateName(row))) return;
     if (TemplateMissing(path)) {
       if (SysStream file = SysStreamOpen(path, "wb")) {
         SysStreamWrite(bytes, count, file);
@@ -139,10 +225,21 @@ void InstallTemplate(int row, const char* shellNew) {
   }
 }
 
+// Without a backup, the template entry that names the application's own file
+// still goes; any other stays.
+void DropOwnTemplate(int row, const char* shellNew) {
+  char path[1024], named[1024];
+  if ((row == OdaRow || row == ZipRow) && ExeSiblingPath(path, sizeof(path), TemplateName(row)) &&
+      GetRegString(Classes, shellNew, "FileName", named, "", sizeof(named)) &&
+      EqualsNoCase(named, path))
+    DeleteRegValue(Classes, shellNew, "FileName");
+}
+
 void TakeOver(int row, const char* extension, const char* shellNew, const SetupOptions* options) {
   bool existed = true;
   // Without its backup stored, the extension stays with its owner.
-  if (!IsOwnAssociation(extension) && !SaveState(extension, shellNew, &existed)) return;
+  if (!IsOwnAssociation(extension) && !SaveState(extension, shellNew, IsOwnClass, &existed))
+    return;
   if (!SetRegString(Classes, extension, "", ArchiveTypes[row].ClassName)) {
     // Not taken over: a key made just now for the class goes again.
     if (!existed) DeleteRegKey(Classes, extension);
@@ -163,16 +260,22 @@ void TakeOver(int row, const char* extension, const char* shellNew, const SetupO
     InstallTemplate(row, shellNew);
 }
 
+// Whether the extension's class reads as the backup gives it back.
+bool ClassAsSaved(const ExtensionState& now, const Backup& saved) {
+  if (!saved.HadClass) return !now.HasClass;
+  return now.HasClass && !strcmp(now.Class, saved.Type);
+}
+
 // Whether the extension now reads as the backup says it was: all of it, or
 // all but its class (the last thing given back).
 bool RestoredAsSaved(const char* extension, const char* shellNew, const Backup& saved,
                      bool withClass) {
   ExtensionState now;
   ReadExtension(extension, shellNew, &now);
+  if (!saved.Found) return !withClass || ClassAsSaved(now, saved);
   if (!saved.Existed) return withClass ? !now.Exists : !now.FileName[0];
   bool nullFile = saved.ShellNew[0] == '*';
-  return now.Exists && (!withClass || !strcmp(now.Class, saved.Type)) &&
-         !strcmp(now.Content, saved.Content) &&
+  return (!withClass || ClassAsSaved(now, saved)) && !strcmp(now.Content, saved.Content) &&
          !strcmp(now.FileName, nullFile ? "" : saved.ShellNew) && (!nullFile || now.NullFile);
 }
 
@@ -186,26 +289,34 @@ void DropEmptyKey(const char* extension) {
     DeleteRegKey(Classes, extension);
 }
 
+// An extension read as another program's: true when a second read agrees,
+// and its machine-wide backup has then served.
+bool LeftToAnother(const char* extension, OwnTest own) {
+  char now[80];
+  GetRegString(Classes, extension, "", now, "", sizeof(now));
+  if (own(now)) return false;
+  DropMachineBackup(extension);
+  return true;
+}
+
 // Gives the extension back when it still points at the application. True
 // when its backup is no longer needed: it was given back, or it belongs to
 // another program.
 bool Restore(int row, const char* extension, const char* shellNew) {
   if (!IsOwnAssociation(extension)) {
     // Passed over only when seen as another program's twice.
-    if (IsOwnAssociation(extension)) return false;
+    if (!LeftToAnother(extension, IsOwnClass)) return false;
     DropEmptyKey(extension);
     return true;
   }
-  char key[64];
-  BackupKey(key, sizeof(key), extension);
-  Backup saved, again;
-  ReadBackup(key, &saved);
-  ReadBackup(key, &again);
-  if (!SameBackup(saved, again)) return false;
+  Backup saved;
+  if (!ReadBackupTwice(extension, IsOwnClass, &saved)) return false;
   // The class goes back last, and only once the rest is back: until then the
   // extension still reads as the application's, so that the backup stays
   // and a run cut short is finished by the next one.
-  if (saved.Existed) {
+  if (!saved.Found) {
+    DropOwnTemplate(row, shellNew);
+  } else if (saved.Existed) {
     if (saved.Content[0])
       SetRegString(Classes, extension, "Content Type", saved.Content);
     else
@@ -217,6 +328,9 @@ bool Restore(int row, const char* extension, const char* shellNew) {
       else
         SetRegString(Classes, shellNew, "FileName", saved.ShellNew);
     }
+    // A new-file key the take-over made goes once it holds nothing.
+    if (!saved.HadShellNew && !RegKeyInUse(Classes, shellNew) && !RegKeyInUse(Classes, shellNew))
+      DeleteRegKey(Classes, shellNew);
   } else {
     DeleteRegKey(Classes, shellNew);
   }
@@ -234,11 +348,15 @@ bool Restore(int row, const char* extension, const char* shellNew) {
     }
   }
   if (!RestoredAsSaved(extension, shellNew, saved, false)) return false;
-  if (saved.Existed)
+  if (!saved.Existed)
+    DeleteRegKey(Classes, extension);
+  else if (saved.HadClass)
     SetRegString(Classes, extension, "", saved.Type);
   else
-    DeleteRegKey(Classes, extension);
-  return RestoredAsSaved(extension, shellNew, saved, true);
+    DeleteRegValue(Classes, extension, "");
+  if (!RestoredAsSaved(extension, shellNew, saved, true)) return false;
+  DropMachineBackup(extension);
+  return true;
 }
 
 }  // namespace
@@ -275,9 +393,46 @@ void RegisterTypes() {
   SetRegString(Classes, "Ondavo.ZIP", "", LoadText(StrZipArchive));
   SetRegString(Classes, "Ondavo.ZIP\\shell\\open\\command", "", open);
   SetRegString(Classes, "Ondavo.ZIP\\DefaultIcon", "", icon0);
-  SetRegString(Classes, ".rev", "", "Ondavo.REV");
+  // ".rev" is taken over on every run, once its state is saved like an
+  // archive extension's.
+  char rev[80];
+  GetRegString(Classes, Rev, "", rev, "", sizeof(rev));
+  bool existed = true;
+  if (IsOwnRevClass(rev) || SaveState(Rev, RevShellNew, IsOwnRevClass, &existed)) {
+    if (!SetRegString(Classes, Rev, "", "Ondavo.REV") && !existed) DeleteRegKey(Classes, Rev);
+  }
   SetRegString(Classes, "Ondavo.REV", "", LoadText(StrRecoveryVolume));
   SetRegString(Classes, "Ondavo.REV\\shell\\open\\command", "", open);
   SetRegString(Classes, "Ondavo.REV\\DefaultIcon", "", icon1);
   SysShChangeNotify(SysShcneAssocChanged, SysShcnfIdList);
+}
+
+bool RestoreRev() {
+  char now[80];
+  GetRegString(Classes, Rev, "", now, "", sizeof(now));
+  if (!IsOwnRevClass(now)) {
+    if (!LeftToAnother(Rev, IsOwnRevClass)) return false;
+    DropEmptyKey(Rev);
+    return true;
+  }
+  Backup saved;
+  if (!ReadBackupTwice(Rev, IsOwnRevClass, &saved)) return false;
+  // Only its class was taken: the rest, another program's, stays.
+  if (!saved.Found) {
+    // An earlier version's, without a backup: the class goes, and the key
+    // once it holds nothing else.
+    DeleteRegValue(Classes, Rev, "");
+    if (!RegKeyInUse(Classes, Rev) && !RegKeyInUse(Classes, Rev)) DeleteRegKey(Classes, Rev);
+  } else if (!saved.Existed) {
+    DeleteRegKey(Classes, Rev);
+  } else if (saved.HadClass) {
+    SetRegString(Classes, Rev, "", saved.Type);
+  } else {
+    DeleteRegValue(Classes, Rev, "");
+  }
+  ExtensionState after;
+  ReadExtension(Rev, RevShellNew, &after);
+  if (saved.Found && saved.Existed ? !ClassAsSaved(after, saved) : after.HasClass) return false;
+  DropMachineBackup(Rev);
+  return true;
 }

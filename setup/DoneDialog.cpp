@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 #include "platform/UserShell.h"
 #include "resources/Dialogs.h"
+#include "setup/HomePage.h"
 
 namespace {
 
@@ -53,14 +54,11 @@ void DoneDialogCommand(SysWindow dialog, int id) {
     case IDC_DONE_PRICES:
       OpenDocument("order.txt");
       break;
-    case IDC_DONE_HOMEPAGE: {
+    case IDC_DONE_HOMEPAGE:
       // A translation could name a program or a document instead: only a
       // web address is opened.
-      const char* address = LoadText(StrHomePage);
-      if (BeginsWithNoCase(address, "http://") || BeginsWithNoCase(address, "https://"))
-        OpenForUser(address);
+      if (const char* address = HomePageAddress()) OpenForUser(address);
       break;
-    }
     default:
       break;
   }

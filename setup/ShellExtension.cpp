@@ -2,6 +2,7 @@
 
 #include "platform/Helpers.h"
 #include "platform/Registry.h"
+#include "setup/MadeKeys.h"
 
 const char* const AppPathKey = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Ondavo.exe";
 const char* const ShellExtensionClsid = "{7C3A51E2-46B9-4F0D-8E27-93D1A6C40B58}";
@@ -18,23 +19,24 @@ struct HandlerKey {
   const char* Path;
   const char* Value;     // default value when registered
   bool DeleteKey;        // unregistering deletes the key, else only its default value
+  bool Shared;           // under a class of the system's, not the application's own
 };
 
 // In the order in which they are written and removed.
 const HandlerKey HandlerKeys[] = {
-    {"Ondavo\\shellex\\ContextMenuHandlers\\" ODA_CLSID, "", true},
-    {"Ondavo\\shellex\\PropertySheetHandlers\\" ODA_CLSID, "", true},
-    {"Ondavo.ZIP\\shellex\\ContextMenuHandlers\\" ODA_CLSID, "", true},
-    {"Ondavo.ZIP\\shellex\\PropertySheetHandlers\\" ODA_CLSID, "", true},
-    {"exefile\\shellex\\PropertySheetHandlers\\" ODA_CLSID, "", true},
-    {"Ondavo\\shellex\\DropHandler", ODA_CLSID, true},
-    {"Ondavo.ZIP\\shellex\\DropHandler", ODA_CLSID, true},
-    {"*\\shellex\\ContextMenuHandlers\\Ondavo", ODA_CLSID, false},
-    {"Folder\\shellex\\ContextMenuHandlers\\Ondavo", ODA_CLSID, false},
-    {"Folder\\shellex\\DragDropHandlers\\Ondavo", ODA_CLSID, false},
-    {"Drive\\shellex\\DragDropHandlers\\Ondavo", ODA_CLSID, false},
-    {"Directory\\shellex\\ContextMenuHandlers\\Ondavo", ODA_CLSID, false},
-    {"Directory\\shellex\\DragDropHandlers\\Ondavo", ODA_CLSID, false},
+    {"Ondavo\\shellex\\ContextMenuHandlers\\" ODA_CLSID, "", true, false},
+    {"Ondavo\\shellex\\PropertySheetHandlers\\" ODA_CLSID, "", true, false},
+    {"Ondavo.ZIP\\shellex\\ContextMenuHandlers\\" ODA_CLSID, "", true, false},
+    {"Ondavo.ZIP\\shellex\\PropertySheetHandlers\\" ODA_CLSID, "", true, false},
+    {"exefile\\shellex\\PropertySheetHandlers\\" ODA_CLSID, "", true, true},
+    {"Ondavo\\shellex\\DropHandler", ODA_CLSID, true, false},
+    {"Ondavo.ZIP\\shellex\\DropHandler", ODA_CLSID, true, false},
+    {"*\\shellex\\ContextMenuHandlers\\Ondavo", ODA_CLSID, false, true},
+    {"Folder\\shellex\\ContextMenuHandlers\\Ondavo", ODA_CLSID, false, true},
+    {"Folder\\shellex\\DragDropHandlers\\Ondavo", ODA_CLSID, false, true},
+    {"Drive\\shellex\\DragDropHandlers\\Ondavo", ODA_CLSID, false, true},
+    {"Directory\\shellex\\ContextMenuHandlers\\Ondavo", ODA_CLSID, false, true},
+    {"Directory\\shellex\\DragDropHandlers\\Ondavo", ODA_CLSID, false, true},
 };
 
 SysKey const Classes = SYS_HKEY_CLASSES_ROOT;
@@ -43,6 +45,7 @@ SysKey const Machine = SYS_HKEY_LOCAL_MACHINE;
 }  // namespace
 
 void RegisterAppPath() {
+  if (!RecordMadeKeys(Machine, AppPathKey)) return;
   char program[1024];
   if (ExeSiblingPath(program, sizeof(program), "Ondavo.exe"))
     SetRegString(Machine, AppPathKey, "", program);
@@ -55,13 +58,17 @@ void RegisterShellExtension(const SetupOptions* options) {
   if (options->ShellIntegration) {
     char library[1024];
     if (ExeSiblingPath(library, sizeof(library), "odaext.dll") &&
-        SysGetFileAttributes(library) != SysInvalidFileAttributes) {
+        SysGetFileAttributes(library) != SysInvalidFileAttributes &&
+        RecordMadeKeys(Classes, ServerKey)) {
       SetRegString(Classes, ClassKey, "", "Ondavo");
       SetRegString(Classes, ServerKey, "", library);
       SetRegString(Classes, ServerKey, "ThreadingModel", "Apartment");
     }
-    for (const HandlerKey& handler : HandlerKeys) SetRegString(Classes, handler.Path, "", handler.Value);
-    SetRegString(Machine, ApprovedKey, ODA_CLSID, "Ondavo shell extension");
+    for (const HandlerKey& handler : HandlerKeys)
+      if (!handler.Shared || RecordMadeKeys(Classes, handler.Path))
+        SetRegString(Classes, handler.Path, "", handler.Value);
+    if (RecordMadeKeys(Machine, ApprovedKey))
+      SetRegString(Machine, ApprovedKey, ODA_CLSID, "Ondavo shell extension");
   } else {
     DeleteRegKey(Classes, ServerKey);
     DeleteRegKey(Classes, ClassKey);
@@ -71,4 +78,12 @@ void RegisterShellExtension(const SetupOptions* options) {
       if (!handler.DeleteKey) DeleteRegValue(Classes, handler.Path, "");
     DeleteRegValue(Machine, ApprovedKey, ODA_CLSID);
   }
+}
+
+void DeleteShellExtensionKeys() {
+  DeleteMadeKeys(Classes, ServerKey);
+  for (const HandlerKey& handler : HandlerKeys)
+    if (handler.Shared) DeleteMadeKeys(Classes, handler.Path);
+  DeleteMadeKeys(Machine, ApprovedKey);
+  DeleteMadeKeys(Machine, AppPathKey);
 }

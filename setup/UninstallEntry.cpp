@@ -6,6 +6,8 @@
 #include "platform/Helpers.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
+#include "setup/HomePage.h"
+#include "setup/MadeKeys.h"
 
 const char* const UninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ondavo archiver";
 
@@ -52,10 +54,16 @@ void WriteFolderValues(RegKeyWriter* entry) {
 }  // namespace
 
 void WriteUninstallEntry() {
+  if (!RecordMadeKeys(SYS_HKEY_LOCAL_MACHINE, UninstallKey)) return;
   RegKeyWriter entry(SYS_HKEY_LOCAL_MACHINE, UninstallKey);
   entry.SetString("DisplayName", LoadText(StrDisplayName));
   WriteCommands(&entry);
   WriteFolderValues(&entry);
-  entry.SetString("URLInfoAbout", LoadText(StrHomePage));
+  // The entry is the machine's: only a web address goes there, and an
+  // earlier value that is none goes.
+  if (const char* address = HomePageAddress())
+    entry.SetString("URLInfoAbout", address);
+  else
+    entry.DeleteValue("URLInfoAbout");
   entry.SetDword("NoRepair", 1);
 }

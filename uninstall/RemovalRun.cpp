@@ -12,6 +12,8 @@
 #include "setup/SetupOptions.h"
 #include "setup/ShellExtension.h"
 #include "setup/Shortcuts.h"
+#include "setup/MadeKeys.h"
+#include "setup/UninstallEntry.h"
 #include "uninstall/EntryStates.h"
 #include "uninstall/ListFile.h"
 #include "uninstall/PendingEntries.h"
@@ -184,12 +186,19 @@ void RemoveIntegration() {
   DeleteRegTree(SYS_HKEY_CLASSES_ROOT, "Ondavo");
   DeleteRegTree(SYS_HKEY_CLASSES_ROOT, "Ondavo.ZIP");
   DeleteRegTree(SYS_HKEY_CLASSES_ROOT, "Ondavo.REV");
-  DeleteRegTree(SYS_HKEY_CLASSES_ROOT, ".rev");
+  // Another program's ".rev" stays, and one taken from it goes back.
+  backupsDone = RestoreRev() && backupsDone;
   DeleteRegKey(SYS_HKEY_LOCAL_MACHINE,
                "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ondavo archiver");
   DeleteRegKey(SYS_HKEY_LOCAL_MACHINE,
                "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Ondavo.exe");
-  if (backupsDone) DeleteRegTree(SYS_HKEY_CURRENT_USER, "");
+  // Beside those: the keys the set-up made on their way, once they hold nothing.
+  DeleteShellExtensionKeys();
+  DeleteMadeKeys(SYS_HKEY_LOCAL_MACHINE, UninstallKey);
+  if (backupsDone) {
+    DeleteRegTree(SYS_HKEY_CURRENT_USER, "");
+    DeleteRegTree(SYS_HKEY_LOCAL_MACHINE, "Software\\Ondavo");
+  }
 }
 
 RemovalOutcome RunUninstall(bool quiet) {

@@ -38,6 +38,8 @@ std::string Hex(uint32_t v) {
 struct RegNode {
   std::string Name;
   bool Deleted = false;
+  int LinkRoot = -1;  // a registry link: the root and path it leads to
+  std::string LinkPath;
   std::map<std::string, std::shared_ptr<RegNode>> Kids;  // by lower-case name
   std::map<std::string, std::pair<std::string, mem::Value>> Values;  // lower -> (name, value)
 };
@@ -314,8 +316,10 @@ std::shared_ptr<RegNode> NodeOf(SysKey key, const std::string** path) {
   return it->second.Node;
 }
 
+// A link is followed wherever it stands on the path, and at its end unless
+// openLink is set. A link that leads nowhere, or round in circles, ends the walk.
 std::shared_ptr<RegNode> Walk(std::shared_ptr<RegNode> node, const std::string& path,
-                              bool create) {
+                              bool create, bool openLink = false, int hops = 0) {
   // Tens of thousands of runs walk keys: one buffer serves every name.
   static std::string part, lower;
   size_t start = 0;
@@ -335,6 +339,12 @@ std::shared_ptr<RegNode> Walk(std::shared_ptr<RegNode> node, const std::string& 
         it = node->Kids.emplace(lower, kid).first;
       }
       node = it->second;
+      bool last = path.find_first_not_of('\\', end) == std::string::npos;
+      if (node->LinkRoot >= 0 && !(last && openLink)) {
+        if (hops >= 16) return nullptr;
+        node = Walk(M().Roots[node->LinkRoot], node->LinkPath, false, false, hops + 1);
+        if (!node) return nullptr;
+      }
     }
     start = end + 1;
   }
@@ -354,7 +364,11 @@ void MarkDeleted(RegNode* node) {
 }
 
 void Dump(const RegNode& node, const std::string& path, std::string* out) {
-  *out += "[" + path + "]\n";
+  static const char* const roots[] = {"HKCR", "HKCU", "HKLM"};
+  *out += "[" + path + "]" +
+          (node.LinkRoot >= 0 ? std::string(" -> ") + roots[node.LinkRoot] + "\\" + node.LinkPath
+                              : std::string()) +
+          "\n";
   for (auto& v : node.Values) {
     const mem::Value& value = v.second.second;
     std::string data;
@@ -460,6 +474,15 @@ std::string GetString(SysKey root, const std::string& path, const std::string& n
 }
 
 void PutKey(SysKey root, const std::string& path) { Walk(M().Roots[RootIndex(root)], path, true); }
+
+void PutLink(SysKey root, const std::string& path, SysKey targetRoot,
+             const std::string& targetPath) {
+  auto node = Walk(M().Roots[RootIndex(root)], path, true, true);
+  node->Kids.clear();
+  node->Values.clear();
+  node->LinkRoot = RootIndex(targetRoot);
+  node->LinkPath = targetPath;
+}
 
 void PutValue(SysKey root, const std::string& path, const std::string& name, uint32_t type,
               const std::string& data) {
@@ -699,6 +722,8 @@ namespace {
 std::shared_ptr<RegNode> CloneTree(const RegNode& node) {
   auto copy = std::make_shared<RegNode>();
   copy->Name = node.Name;
+  copy->LinkRoot = node.LinkRoot;
+  copy->LinkPath = node.LinkPath;
   copy->Values = node.Values;
   for (auto& kid : node.Kids) copy->Kids[kid.first] = CloneTree(*kid.second);
   return copy;
@@ -892,14 +917,14 @@ bool SysRegQueryKeyCounts(SysKey key, uint32_t* subKeys, uint32_t* values) {
   return true;
 }
 
-bool SysRegDeleteKey(SysKey root, const char* path) {
-  const std::string* base;
-  auto node = NodeOf(root, &base);
-  std::string full = *base + "\\" + path;
-  if (M().RecordRegistry) Record("RegDeleteKey", {full});
-  Change("RegDeleteKey", full);
+namespace {
+
+// The key at path below node goes; a link at its end is followed, as
+// RegDeleteKeyA does, or goes itself.
+bool DeleteKeyAt(std::shared_ptr<RegNode> node, const std::string& path, bool asLink,
+                 int hops = 0) {
   std::vector<std::string> parts = SplitKeyPath(path);
-  if (Faulted("RegDeleteKey") || !node || parts.empty() || ShouldFail("RegDeleteKey", full)) return false;
+  if (parts.empty()) return false;
   std::string last = parts.back();
   parts.pop_back();
   std::string parentPath;
@@ -908,11 +933,55 @@ bool SysRegDeleteKey(SysKey root, const char* path) {
   if (!parent) return false;
   auto it = parent->Kids.find(Lower(last));
   if (it == parent->Kids.end()) return false;
+  const RegNode& key = *it->second;
+  if (key.LinkRoot >= 0 && !asLink)
+    return hops < 16 && DeleteKeyAt(M().Roots[key.LinkRoot], key.LinkPath, false, hops + 1);
   // The NT family refuses a key with subkeys; the 9x family takes them along.
-  if (M().Version.PlatformId == SysPlatformWin32Nt && !it->second->Kids.empty()) return false;
+  if (M().Version.PlatformId == SysPlatformWin32Nt && !key.Kids.empty()) return false;
   MarkDeleted(it->second.get());
   parent->Kids.erase(it);
   return true;
+}
+
+}  // namespace
+
+bool SysRegDeleteKey(SysKey root, const char* path) {
+  const std::string* base;
+  auto node = NodeOf(root, &base);
+  std::string full = *base + "\\" + path;
+  if (M().RecordRegistry) Record("RegDeleteKey", {full});
+  Change("RegDeleteKey", full);
+  if (Faulted("RegDeleteKey") || !node || SplitKeyPath(path).empty() ||
+      ShouldFail("RegDeleteKey", full))
+    return false;
+  return DeleteKeyAt(node, path, false);
+}
+
+bool SysRegOpenKeyAsLink(SysKey root, const char* path, uint32_t, SysKey* key) {
+  *key = nullptr;
+  const std::string* base;
+  auto node = NodeOf(root, &base);
+  std::string full = *base + (*path ? "\\" : "") + path;
+  if (M().RecordRegistry) Record("RegOpenKeyAsLink", {full});
+  if (Faulted("RegOpenKeyAsLink") || !node || path[0] == '\\' ||
+      ShouldFail("RegOpenKeyAsLink", full))
+    return false;
+  auto target = Walk(node, path, false, M().Version.PlatformId == SysPlatformWin32Nt);
+  if (!target) return false;
+  *key = NewKey(target, full);
+  return true;
+}
+
+bool SysRegDeleteKeyAsLink(SysKey root, const char* path) {
+  const std::string* base;
+  auto node = NodeOf(root, &base);
+  std::string full = *base + "\\" + path;
+  if (M().RecordRegistry) Record("RegDeleteKeyAsLink", {full});
+  Change("RegDeleteKeyAsLink", full);
+  if (Faulted("RegDeleteKeyAsLink") || !node || SplitKeyPath(path).empty() ||
+      ShouldFail("RegDeleteKeyAsLink", full))
+    return false;
+  return DeleteKeyAt(node, path, M().Version.PlatformId == SysPlatformWin32Nt);
 }
 
 bool SysRegDeleteValue(SysKey key, const char* name) {
@@ -1321,6 +1390,7 @@ bool SysGetVersion(SysVersion* version) {
   return true;
 }
 
+
 uint32_t SysAnsiMaxCharSize() { return ShouldFail("GetCPInfo", "") ? 0 : M().MaxCharSize; }
 bool SysIsDbcsLeadByte(uint8_t byte) { return M().LeadBytes.count(byte) > 0; }
 
@@ -1469,12 +1539,9 @@ namespace {
 const SysWindow ShellWindow = (SysWindow)(uintptr_t)0x7000;
 }  // namespace
 
-// A token that cannot be read, or a process that cannot be opened, counts as
-// elevated.
-bool SysIsElevated() {
-  if (Faulted("IsElevated") || ShouldFail("IsElevated", "")) return true;
-  return M().Elevated;
-}
+// A property of the process, as the version is: not counted as a call. A
+// token that cannot be read counts as elevated.
+bool SysIsElevated() { return ShouldFail("IsElevated", "") || M().Elevated; }
 
 uint32_t SysGetWindowsDirectory(char* buffer, uint32_t size) {
   if (Faulted("GetWindowsDirectory") || ShouldFail("GetWindowsDirectory", "")) {

@@ -44,6 +44,12 @@ void PutString(SysKey root, const std::string& path, const std::string& name,
                const std::string& text);
 void PutValue(SysKey root, const std::string& path, const std::string& name, uint32_t type,
               const std::string& data);
+// A registry link at path, as REG_OPTION_CREATE_LINK makes one: every walk
+// through it, and an open or a RegDeleteKeyA of it, leads to the target; an
+// open as a link reaches the link itself, which holds nothing. DumpKey shows
+// it as "[path] -> ROOT\\target".
+void PutLink(SysKey root, const std::string& path, SysKey targetRoot,
+             const std::string& targetPath);
 // Stable text form of a subtree: one line per key ("[path]") and per value
 // ("name=type:data"), keys and values sorted without regard to case.
 std::string DumpKey(SysKey root, const std::string& path);
@@ -147,7 +153,8 @@ void FailOnce(int nth, const std::string& operation, const std::string& argument
 // windows); closing or freeing handles, keys, streams, listings and version
 // blocks; waits, Sleep and ExitProcess; and the probes whose outcome depends
 // on the arguments alone, never on the machine (the version and code page,
-// the lead-byte test, the string comparison, the code-page conversions).
+// the lead-byte test, the string comparison, the code-page conversions), and
+// the elevation probe, a property of the process as the version is.
 int PlatformCallCount();  // since Reset
 // The kth counted call from now on fails (1 for the next one).
 void FailPlatformCall(int k);

@@ -136,6 +136,28 @@ bool SysRegDeleteValue(SysKey key, const char* name) {
 
 void SysRegCloseKey(SysKey key) { RegCloseKey(Key(key)); }
 
+bool SysRegOpenKeyAsLink(SysKey root, const char* path, uint32_t access, SysKey* key) {
+  HKEY k = nullptr;
+  LONG r = RegOpenKeyExA(Key(root), path, NtMajorVersion() ? REG_OPTION_OPEN_LINK : 0, access, &k);
+  *key = (SysKey)k;
+  return r == ERROR_SUCCESS;
+}
+
+// RegDeleteKeyA would follow a link at the last name and delete its target:
+// the key opened as itself is deleted through its handle instead.
+bool SysRegDeleteKeyAsLink(SysKey root, const char* path) {
+  if (!NtMajorVersion()) return RegDeleteKeyA(Key(root), path) == ERROR_SUCCESS;
+  typedef LONG(WINAPI * NtDeleteKeyCall)(HANDLE);
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");  // in every process of the family
+  NtDeleteKeyCall deleteKey = ntdll ? FindProcedure<NtDeleteKeyCall>(ntdll, "NtDeleteKey") : nullptr;
+  HKEY k = nullptr;
+  if (!deleteKey || RegOpenKeyExA(Key(root), path, REG_OPTION_OPEN_LINK, DELETE, &k) != ERROR_SUCCESS)
+    return false;
+  bool deleted = deleteKey(k) >= 0;
+  RegCloseKey(k);
+  return deleted;
+}
+
 // ---- Files and folders ------------------------------------------------------
 SysFile SysCreateFile(const char* path, uint32_t access, uint32_t share, uint32_t disposition,
                       uint32_t flags) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks a Windows executable's header, import table and manifest: PE32 for
-i386, the graphical subsystem, at most 64 KiB, relocatable (DYNAMIC_BASE with
+i386, the graphical subsystem, at most 96 KiB, relocatable (DYNAMIC_BASE with
 its relocations) and NX_COMPAT, only kernel32 and the C runtime bound at
 start, imports only from libraries that the system always takes from its own
 folder (the program runs elevated, and a library looked for beside it could
@@ -63,7 +63,9 @@ KERNEL32_9X = {
     "Sleep", "VirtualAlloc", "VirtualFree", "VirtualQuery", "WaitForSingleObject",
     "WideCharToMultiByte", "WriteFile", "lstrcmpiA", "lstrcpynA", "lstrlenA",
 }
-SIZE_LIMIT = 65536
+# Raised from 64 KiB for the second security round, the DPI-aware icons of
+# four sizes and the restart queue; 96 KiB is the most the program may take.
+SIZE_LIMIT = 98304
 DYNAMIC_BASE = 0x0040
 NX_COMPAT = 0x0100
 MACHINE_I386 = 0x14C

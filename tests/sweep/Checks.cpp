@@ -9,6 +9,13 @@
 
 namespace sweep {
 
+bool MachineClasses = false;
+
+SysKey ClassesRoot() { return MachineClasses ? SYS_HKEY_LOCAL_MACHINE : SYS_HKEY_CLASSES_ROOT; }
+std::string ClassesPath(const std::string& path) {
+  return MachineClasses ? "Software\\Classes\\" + path : path;
+}
+
 namespace {
 
 SysKey const HKCR = SYS_HKEY_CLASSES_ROOT;
@@ -47,6 +54,7 @@ const char* const CurrentVersion = "HKLM\\Software\\Microsoft\\Windows\\CurrentV
 std::vector<Place> AllowedPlaces() {
   std::vector<Place> places = {
       {"HKCU\\Software\\Ondavo", true, "", ""},
+      {"HKLM\\Software\\Ondavo", true, "", ""},
       {"HKCR\\Ondavo", true, "", ""},
       {"HKCR\\Ondavo.ZIP", true, "", ""},
       {"HKCR\\Ondavo.REV", true, "", ""},
@@ -65,6 +73,17 @@ std::vector<Place> AllowedPlaces() {
       {"NUL", false, "CreateFile", ""},
   };
   for (const char* handler : Handlers) places.push_back({handler, false, "", ""});
+  // The keys on the handlers' and entries' ways that the set-up made, which
+  // the removal deletes once they hold nothing.
+  for (const char* made : {"HKCR\\*\\shellex", "HKCR\\*\\shellex\\ContextMenuHandlers",
+                           "HKCR\\Folder\\shellex", "HKCR\\Folder\\shellex\\ContextMenuHandlers",
+                           "HKCR\\Folder\\shellex\\DragDropHandlers", "HKCR\\Drive\\shellex",
+                           "HKCR\\Drive\\shellex\\DragDropHandlers", "HKCR\\Directory\\shellex",
+                           "HKCR\\Directory\\shellex\\ContextMenuHandlers",
+                           "HKCR\\Directory\\shellex\\DragDropHandlers", "HKCR\\exefile\\shellex",
+                           "HKCR\\exefile\\shellex\\PropertySheetHandlers"})
+    places.push_back({made, false, "RegDeleteKey", ""});
+  places.push_back({std::string(CurrentVersion) + "App Paths", false, "RegDeleteKey", ""});
   for (int row = 0; row < ArchiveTypeCount; ++row) {
     const char* cursor = ArchiveTypes[row].Extensions;
     char extension[32];
@@ -145,22 +164,25 @@ std::string SnapshotBesideHandOver() {
 }
 
 std::string ExtensionState(const std::string& extension) {
-  if (!mem::KeyExists(HKCR, extension)) return "<no key>";
-  std::string shellNew = extension + "\\ShellNew";
-  return "class=" + ValueOr(HKCR, extension, "", "<none>") +
-         " content=" + ValueOr(HKCR, extension, "Content Type", "<none>") +
-         " filename=" + ValueOr(HKCR, shellNew, "FileName", "<none>") +
-         " nullfile=" + ValueOr(HKCR, shellNew, "NullFile", "<none>");
+  SysKey root = ClassesRoot();
+  std::string key = ClassesPath(extension), shellNew = key + "\\ShellNew";
+  if (!mem::KeyExists(root, key)) return "<no key>";
+  return "class=" + ValueOr(root, key, "", "<none>") +
+         " content=" + ValueOr(root, key, "Content Type", "<none>") +
+         " filename=" + ValueOr(root, shellNew, "FileName", "<none>") +
+         " nullfile=" + ValueOr(root, shellNew, "NullFile", "<none>");
 }
 
 std::string BackupState(const std::string& extension) {
   std::string key = "Software\\Ondavo\\Setup\\" + extension;
   mem::Value exist;
-  if (!mem::GetValue(HKCU, key, "Exist", &exist)) return "<none>";
+  // The machine's copy is the one given back, when there is one.
+  SysKey root = mem::GetValue(HKLM, key, "Exist", nullptr) ? HKLM : HKCU;
+  if (!mem::GetValue(root, key, "Exist", &exist)) return "<none>";
   if (exist.Data == std::string(4, '\0')) return "<no key>";
-  std::string content = ValueOr(HKCU, key, "Content", "");
-  std::string shellNew = ValueOr(HKCU, key, "ShellNew", "");
-  return "class=" + ValueOr(HKCU, key, "Type", "") +
+  std::string content = ValueOr(root, key, "Content", "");
+  std::string shellNew = ValueOr(root, key, "ShellNew", "");
+  return "class=" + ValueOr(root, key, "Type", "") +
          " content=" + (content.empty() ? "<none>" : content) +
          " filename=" + (shellNew.empty() || shellNew[0] == '*' ? "<none>" : shellNew) +
          " nullfile=" + (!shellNew.empty() && shellNew[0] == '*' ? "" : "<none>");
@@ -175,6 +197,10 @@ std::vector<std::string> ChangesOutside(const std::vector<std::string>& changes)
     size_t blank = change.find(' ');
     std::string operation = change.substr(0, blank);
     std::string target = Lower(change.substr(blank + 1));
+    // The machine's own classes are the classes root to a run that works on them.
+    static const std::string machineClasses = "hklm\\software\\classes\\";
+    if (target.compare(0, machineClasses.size(), machineClasses) == 0)
+      target = "hkcr\\" + target.substr(machineClasses.size());
     bool registry = operation.compare(0, 3, "Reg") == 0;
     size_t bar = registry ? target.find('|') : std::string::npos;
     std::string key = target.substr(0, bar);

@@ -27,10 +27,12 @@ using namespace sweep;
 struct PriorState {
   const char* Name;
   bool Windows98;  // else NT 5.0
+  bool Elevated;   // with an administrator's rights: the machine's own classes
   const char* Extension;
   const char* Class;        // null: the extension has no key
   const char* ContentType;  // null: none
   bool NullFile;            // a ShellNew key with an empty "NullFile"
+  bool OpenWith;            // an "OpenWithProgids" key naming the class
 };
 
 // Names the state in the test's listing instead of dumping its bytes.
@@ -39,21 +41,28 @@ void PrintTo(const PriorState& state, std::ostream* out) {
 }
 
 const PriorState PriorStates[] = {
-    {".zip of another program", false, ".zip", "OtherZip", "application/x-zip-compressed", true},
-    {".arj absent", false, ".arj", nullptr, nullptr, false},
-    {".lzh already Ondavo's", false, ".lzh", "ONDAVO", nullptr, false},
-    {".cab of another program", false, ".cab", "CabFolder", nullptr, false},
-    {".zip of another, on 98", true, ".zip", "OtherZip", "application/x-zip-compressed", true},
+    {".zip of another program", false, false, ".zip", "OtherZip", "application/x-zip-compressed", true, false},
+    {".arj absent", false, false, ".arj", nullptr, nullptr, false, false},
+    {".lzh already Ondavo's", false, false, ".lzh", "ONDAVO", nullptr, false, false},
+    {".cab of another program", false, false, ".cab", "CabFolder", nullptr, false, false},
+    {".zip of another, on 98", true, false, ".zip", "OtherZip", "application/x-zip-compressed", true, false},
+    {".rev of another program", false, false, ".rev", "RevOther", "application/x-rev", true, true},
+    {".zip of another, elevated", false, true, ".zip", "OtherZip", "application/x-zip-compressed", true, false},
 };
 
 void PutPriorState(const PriorState& prior) {
-  SysKey const classes = SYS_HKEY_CLASSES_ROOT;
   if (prior.Windows98) mem::Set9x(10);
+  mem::SetElevated(prior.Elevated);
+  MachineClasses = prior.Elevated;
+  SysKey const classes = ClassesRoot();
+  auto key = [&](const std::string& path) { return ClassesPath(path); };
   if (!prior.Class) return;
-  mem::PutString(classes, prior.Extension, "", prior.Class);
-  mem::PutString(classes, prior.Class, "", "Another program's archive");
-  if (prior.ContentType) mem::PutString(classes, prior.Extension, "Content Type", prior.ContentType);
-  if (prior.NullFile) mem::PutString(classes, std::string(prior.Extension) + "\\ShellNew", "NullFile", "");
+  mem::PutString(classes, key(prior.Extension), "", prior.Class);
+  mem::PutString(classes, key(prior.Class), "", "Another program's archive");
+  if (prior.ContentType) mem::PutString(classes, key(prior.Extension), "Content Type", prior.ContentType);
+  if (prior.NullFile) mem::PutString(classes, key(std::string(prior.Extension) + "\\ShellNew"), "NullFile", "");
+  if (prior.OpenWith)
+    mem::PutString(classes, key(std::string(prior.Extension) + "\\OpenWithProgids"), prior.Class, "");
 }
 
 // What an extension holds before the set-up, and so after a removal. One
@@ -64,22 +73,26 @@ struct Expectation {
   std::string Prior;
   std::string AfterRemoval;
   bool WasOurs;  // nothing of another program's to lose
+  std::string OpenWith;  // its "OpenWithProgids", which nothing may touch
 };
 
 std::vector<Expectation> Expectations(const PriorState& prior) {
-  std::vector<Expectation> out;
+  std::vector<std::string> extensions = {".rev"};
   for (int row = 0; row < ArchiveTypeCount; ++row) {
     const char* cursor = ArchiveTypes[row].Extensions;
     char extension[32];
-    while (NextExtension(&cursor, extension, sizeof(extension))) {
-      Expectation e{extension, "<no key>", "<no key>", false};
-      if (e.Extension == prior.Extension) {
-        e.Prior = ExtensionState(extension);
-        e.WasOurs = IsOwnClassName(prior.Class ? prior.Class : "");
-        e.AfterRemoval = e.WasOurs ? "class= content=<none> filename=<none> nullfile=<none>" : e.Prior;
-      }
-      out.push_back(e);
+    while (NextExtension(&cursor, extension, sizeof(extension))) extensions.push_back(extension);
+  }
+  std::vector<Expectation> out;
+  for (const std::string& extension : extensions) {
+    Expectation e{extension, "<no key>", "<no key>", false, ""};
+    if (e.Extension == prior.Extension) {
+      e.Prior = ExtensionState(extension);
+      e.WasOurs = IsOwnClassName(prior.Class ? prior.Class : "");
+      e.AfterRemoval = e.WasOurs ? "class= content=<none> filename=<none> nullfile=<none>" : e.Prior;
+      e.OpenWith = mem::DumpKey(ClassesRoot(), ClassesPath(extension + "\\OpenWithProgids"));
     }
+    out.push_back(e);
   }
   return out;
 }
@@ -108,6 +121,8 @@ void CheckBack(Findings* found, const std::vector<Expectation>& expected) {
   for (const Expectation& e : expected) {
     std::string now = ExtensionState(e.Extension);
     if (now != e.AfterRemoval) found->push_back(e.Extension + " is " + now + ", was " + e.Prior);
+    if (mem::DumpKey(ClassesRoot(), ClassesPath(e.Extension + "\\OpenWithProgids")) != e.OpenWith)
+      found->push_back(e.Extension + " lost its OpenWithProgids");
   }
 }
 
@@ -117,7 +132,8 @@ void CheckBackOrKept(Findings* found, const std::vector<Expectation>& expected) 
   for (const Expectation& e : expected) {
     std::string now = ExtensionState(e.Extension);
     if (now == e.AfterRemoval) continue;
-    bool ours = now.compare(0, 13, "class=Ondavo ") == 0 || now.compare(0, 17, "class=Ondavo.ZIP ") == 0;
+    bool ours = now.compare(0, 13, "class=Ondavo ") == 0 || now.compare(0, 17, "class=Ondavo.ZIP ") == 0 ||
+                now.compare(0, 17, "class=Ondavo.REV ") == 0;
     if (ours && (e.WasOurs || BackupState(e.Extension) == e.Prior)) continue;
     found->push_back(e.Extension + " is " + now + ", backup " + BackupState(e.Extension) + ", was " + e.Prior);
   }
@@ -284,7 +300,8 @@ TEST_P(FaultSweep, SetUpAndRemovalConvergeAndLoseNothing) {
 
 INSTANTIATE_TEST_SUITE_P(PriorStates, FaultSweep, ::testing::ValuesIn(PriorStates),
                          [](const ::testing::TestParamInfo<PriorState>& info) {
-                           return std::string(info.param.Extension + 1) + (info.param.Windows98 ? "98" : "");
+                           return std::string(info.param.Extension + 1) + (info.param.Windows98 ? "98" : "") +
+                                  (info.param.Elevated ? "_elevated" : "");
                          });
 
 }  // namespace

@@ -108,6 +108,14 @@ std::vector<std::string> ListedItems() {
 
 void InstallFiles() {
   mem::Reset();
+  // What every machine holds, as a fresh Wine prefix has it: the set-up
+  // makes the rest of its handlers' and entries' ways.
+  for (const char* key : {"*", "Folder", "Drive", "Directory", "exefile\\shell\\open\\command", "CLSID"}) {
+    mem::PutKey(SYS_HKEY_CLASSES_ROOT, key);
+    mem::PutKey(SYS_HKEY_LOCAL_MACHINE, std::string("Software\\Classes\\") + key);
+  }
+  for (const char* key : {"Uninstall", "Shell Extensions\\Approved"})
+    mem::PutKey(SYS_HKEY_LOCAL_MACHINE, std::string("Software\\Microsoft\\Windows\\CurrentVersion\\") + key);
   for (const char* name : InstalledFiles) mem::AddFile(std::string(Folder) + "\\" + name, "data");
   std::string list;
   for (const char* entry : ListEntries) list += std::string(entry) + "\r\n";

@@ -31,8 +31,11 @@ void PrintTo(const Platform& platform, std::ostream* out) { *out << platform.Nam
 // The classes of other programs that the tests' extensions point at; a
 // restore gives back only a class that exists.
 void PutOtherClasses() {
-  for (const char* name : {"WinThing.zip", "Prev.zip", "Other.zip", "Lha.Other", "OdaOther"})
+  for (const char* name : {"WinThing.zip", "Prev.zip", "Other.zip", "Lha.Other", "OdaOther"}) {
     mem::PutString(SYS_HKEY_CLASSES_ROOT, name, "", "another program's class");
+    mem::PutString(SYS_HKEY_LOCAL_MACHINE, std::string("Software\\Classes\\") + name, "",
+                   "another program's class");
+  }
 }
 
 const std::string OdaBytes("Oda!\x1A\x07\x00\xCF\x90\x73\x00\x00\x0D\x00\x00\x00\x00\x00\x00\x00", 20);
@@ -271,57 +274,110 @@ INSTANTIATE_TEST_SUITE_P(Versions, AssociationPlan, ::testing::ValuesIn(Platform
                            return name;
                          });
 
-// The backup lies under the user's own key, while a restore writes the
-// machine's classes: a backup edited by the user must not point archives at
-// a class that runs them, or at a template on another computer.
+// The machine keeps its own copy of every backup, which users cannot change,
+// and a restore prefers it. A backup under the user's key alone, as earlier
+// versions left it, may have been edited by the user: it must not point
+// archives at a class that runs them, or at a template on another computer.
 class CraftedBackup : public MachineFixture {
  protected:
-  // Takes the extension over on a fresh machine, then writes the backup as a
-  // user could, then gives the extension back.
-  static void TakeOverCraftAndRestore(int row, const char* extension, const char* type,
-                                      const char* shellNew) {
+  // A class of the machine's, with one verb's command; null: no verbs.
+  static void PutMachineClass(const char* name, const char* verb = nullptr,
+                              const char* command = nullptr) {
+    for (std::string root : {"", "Software\\Classes\\"}) {
+      SysKey key = root.empty() ? HKCR : HKLM;
+      mem::PutString(key, root + name, "", "a class");
+      if (verb) mem::PutString(key, root + name + "\\shell\\" + verb + "\\command", "", command);
+    }
+  }
+  // Takes ".zip" (another program's) over on a fresh machine, then leaves the
+  // backups as the case says, then gives the extension back.
+  static void TakeOverCraftAndRestore(int row, const char* extension, bool machineCopy,
+                                      const char* type, const char* shellNew) {
     mem::Reset();
-    for (const char* name : {"exefile", "htafile", "Microsoft.PowerShellScript.1", "Other.zip",
-                             "Other.zip\\shell", "Msi.Package"})
-      mem::PutString(HKCR, name, "", "a class");
+    PutMachineClass("Other.zip", "open", "\"C:\\Program Files\\Other\\other.exe\" \"%1\"");
+    PutMachineClass("Before.zip");
+    mem::PutString(HKCR, extension, "", "Before.zip");
+    mem::PutString(HKCR, extension, "Content Type", "x/before");
+    PutMachineClass("exefile", "open", "\"%1\" %*");
+    PutMachineClass("htafile", "open", "C:\\Windows\\System32\\mshta.exe \"%1\" %*");
+    PutMachineClass("Msi.Package");
+    PutMachineClass("Console.Runner", "run", "\"%1\" %*");
+    PutMachineClass("cplfile", "cplopen", "rundll32.exe shell32.dll,Control_RunDLL \"%1\",%*");
+    PutMachineClass("Script.Host", "open", "%SystemRoot%\\System32\\wscript.exe \"%1\"");
+    PutMachineClass("Viewer.Old", "Open", "C:\\WINDOWS\\viewer.exe %1");
+    PutMachineClass("Handler.Only", "open", "");
+    mem::PutString(HKCR, "Users.Own", "", "a class of the user's classes only");
     SetupOptions options = NoOptions();
     options.Associate[row] = 1;
     ApplyAssociations(&options);
+    if (!machineCopy) DeleteRegTree(HKLM, "Software\\Ondavo");
     std::string backup = std::string("Setup\\") + extension;
-    SetRegDword(backup.c_str(), "Exist", 1);
-    SetRegString(backup.c_str(), "Type", type);
-    SetRegString(backup.c_str(), "Content", "");
-    SetRegString(backup.c_str(), "ShellNew", shellNew);
+    if (type) {
+      SetRegDword(backup.c_str(), "Exist", 1);
+      SetRegString(backup.c_str(), "Type", type);
+      SetRegString(backup.c_str(), "Content", "");
+      SetRegString(backup.c_str(), "ShellNew", shellNew);
+    } else {
+      DeleteRegTree(HKCU, backup.c_str());
+    }
     SetupOptions none = NoOptions();
     ApplyAssociations(&none);
   }
 };
 
-TEST_F(CraftedBackup, ClassesThatRunFilesOrDoNotExistRestoreAsEmpty) {
+TEST_F(CraftedBackup, TheMachinesCopyIsPreferredAndNothingButTheClassGoesWithoutOne) {
+  const struct {
+    const char* Name;
+    bool MachineCopy;
+    const char* UserType;  // null: no backup under the user's key
+    const char* Class;
+    const char* Content;
+  } cases[] = {
+      {"the machine's copy alone", true, nullptr, "Before.zip", "x/before"},
+      {"both, the user's edited", true, "exefile", "Before.zip", "x/before"},
+      {"the user's alone, of a class that runs what it opens", false, "Console.Runner", "",
+       "<none>"},
+      {"the user's alone, of another program", false, "Other.zip", "Other.zip", "<none>"},
+      {"none at all", false, nullptr, "", "<none>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TakeOverCraftAndRestore(ZipRow, ".zip", c.MachineCopy, c.UserType, "");
+    EXPECT_EQ(c.Class, Str(HKCR, ".zip", ""));
+    EXPECT_EQ(c.Content, Str(HKCR, ".zip", "Content Type"));
+  }
+}
+
+TEST_F(CraftedBackup, ClassesOfTheUsersBackupAloneThatRunFilesRestoreAsEmpty) {
   const struct {
     const char* Type;
     const char* Restored;
   } cases[] = {
       {"Other.zip", "Other.zip"},
       {"OTHER.ZIP", "OTHER.ZIP"},
+      {"Handler.Only", "Handler.Only"},  // a verb without a command
       {"exefile", ""},
       {"ExeFile", ""},
       {"htafile", ""},
-      {"microsoft.powershellscript.1", ""},
-      {"Msi.Package", ""},
-      {"batfile", ""},  // refused by name, whether present or not
+      {"Msi.Package", ""},              // refused by name
+      {"batfile", ""},                  // refused by name, whether present or not
+      {"Console.Runner", ""},           // runs the file itself, by any verb
+      {"cplfile", ""},                  // a program found through the search path
+      {"Script.Host", ""},              // a program under a system variable
+      {"Viewer.Old", ""},               // a program of the Windows folder
+      {"Users.Own", ""},                // not one of the machine's classes
       {"Missing.zip", ""},
       {"Other.zip\\shell", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Type);
-    TakeOverCraftAndRestore(ZipRow, ".zip", c.Type, "");
+    TakeOverCraftAndRestore(ZipRow, ".zip", false, c.Type, "");
     EXPECT_EQ(c.Restored, Str(HKCR, ".zip", ""));
   }
 }
 
 TEST_F(CraftedBackup, RefusedClassReachesNoVolumeName) {
-  TakeOverCraftAndRestore(OdaRow, ".oda", "exefile", "");
+  TakeOverCraftAndRestore(OdaRow, ".oda", false, "exefile", "");
   EXPECT_EQ("", Str(HKCR, ".oda", ""));
   for (int n = 0; n < 100; ++n) {
     char name[8] = {'.', 'o', (char)('0' + n / 10), (char)('0' + n % 10), 0};
@@ -329,26 +385,154 @@ TEST_F(CraftedBackup, RefusedClassReachesNoVolumeName) {
   }
 }
 
-TEST_F(CraftedBackup, TemplatesOnOtherComputersAreNotRestored) {
+TEST_F(CraftedBackup, OnlyLocalTemplatesAreRestored) {
   const struct {
     const char* Saved;
     const char* FileName;  // "<none>": no FileName
     const char* NullFile;
   } cases[] = {
       {"C:\\Templates\\empty.zip", "C:\\Templates\\empty.zip", "<none>"},
+      {"empty.zip", "empty.zip", "<none>"},  // in the system's templates folder
       {"*", "<none>", ""},
       {"\\\\server\\share\\empty.zip", "<none>", "<none>"},
       {"//server/share/empty.zip", "<none>", "<none>"},
       {"\\/server/empty.zip", "<none>", "<none>"},
-      {"\\Templates\\empty.zip", "\\Templates\\empty.zip", "<none>"},  // the current drive
+      {"\\??\\UNC\\server\\share\\empty.zip", "<none>", "<none>"},
+      {"\\\\?\\UNC\\server\\share\\empty.zip", "<none>", "<none>"},
+      {"\\\\.\\pipe\\empty", "<none>", "<none>"},
+      {"\\Templates\\empty.zip", "<none>", "<none>"},  // whichever drive is current
+      {"C:empty.zip", "<none>", "<none>"},
+      {"C:\\Templates\\empty.zip:hidden", "<none>", "<none>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Saved);
-    TakeOverCraftAndRestore(ZipRow, ".zip", "Other.zip", c.Saved);
+    TakeOverCraftAndRestore(ZipRow, ".zip", false, "Other.zip", c.Saved);
     EXPECT_EQ("Other.zip", Str(HKCR, ".zip", ""));
     EXPECT_EQ(c.FileName, Str(HKCR, ".zip\\ShellNew", "FileName"));
     EXPECT_EQ(c.NullFile, Str(HKCR, ".zip\\ShellNew", "NullFile"));
   }
+}
+
+// Taken over and given back, an extension reads exactly as before: no class
+// where it had none, no new-file key where it had none, and everything of
+// another program's where it was.
+TEST(ExactRoundTrip, AnExtensionComesBackAsItWas) {
+  const struct {
+    const char* Name;
+    std::vector<std::vector<std::string>> Values;  // key below ".zip", value name, data
+  } cases[] = {
+      {"absent", {}},
+      {"a content type without a class", {{"", "Content Type", "application/x-zip-compressed"}}},
+      {"only a new-file entry", {{"\\ShellNew", "NullFile", ""}}},
+      {"another program's class with everything",
+       {{"", "", "Other.zip"},
+        {"", "Content Type", "application/x-zip-compressed"},
+        {"", "PerceivedType", "compressed"},
+        {"\\ShellNew", "FileName", "C:\\Templates\\other.zip"},
+        {"\\OpenWithProgids", "Other.zip", ""}}},
+      {"another program's class alone", {{"", "", "Other.zip"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LanguageLibrary.Free();
+    mem::Reset();
+    LanguageLibrary.Load(mem::ExeModule(), nullptr);
+    mem::PutString(HKCR, "Other.zip", "", "another program's class");
+    for (const auto& v : c.Values) mem::PutString(HKCR, ".zip" + v[0], v[1], v[2]);
+    const std::string before = mem::DumpKey(HKCR, ".zip");
+    SetupOptions options;
+    memset(&options, 0, sizeof(options));
+    options.Associate[ZipRow] = options.ShellIntegration = 1;
+    ApplyAssociations(&options);
+    ASSERT_EQ("Ondavo.ZIP", mem::GetString(HKCR, ".zip", ""));
+    SetupOptions none;
+    memset(&none, 0, sizeof(none));
+    EXPECT_TRUE(ApplyAssociations(&none));
+    EXPECT_EQ(before, mem::DumpKey(HKCR, ".zip"));
+    // The machine's copy has served: the next take-over saves anew.
+    EXPECT_FALSE(mem::KeyExists(HKLM, "Software\\Ondavo\\Setup\\.zip"));
+  }
+  LanguageLibrary.Free();
+}
+
+// ".rev" is taken over on every set-up: its state is saved like an archive
+// extension's, and the removal gives it back instead of deleting it; one that
+// another program took since, or an earlier version's without a backup, is
+// not another program's loss.
+TEST(RecoveryVolumes, RevComesBackAsItWas) {
+  const struct {
+    const char* Name;
+    std::vector<std::vector<std::string>> Values;  // key below ".rev", value name, data
+    bool TakenSince;  // another program takes ".rev" between set-up and removal
+    bool EarlierVersion;  // already the application's, with no backup anywhere
+    const char* After;  // null: as before
+  } cases[] = {
+      {"absent", {}, false, false, nullptr},
+      {"another program's, with everything",
+       {{"", "", "Other.rev"},
+        {"", "Content Type", "application/x-rev"},
+        {"\\ShellNew", "NullFile", ""},
+        {"\\OpenWithProgids", "Other.rev", ""}},
+       false, false, nullptr},
+      {"a content type alone", {{"", "Content Type", "application/x-rev"}}, false, false, nullptr},
+      {"another program's since", {}, true, false, "[.rev]\n@=sz:Later.rev\n"},
+      {"an earlier version's", {{"", "", "Ondavo.REV"}}, false, true, ""},
+      {"an earlier version's, pointed at another class of the application's",
+       {{"", "", "Ondavo"}}, false, true, ""},
+      {"an earlier version's, with another program's value",
+       {{"", "", "Ondavo.REV"}, {"", "Content Type", "application/x-rev"}}, false, true,
+       "[.rev]\nContent Type=sz:application/x-rev\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LanguageLibrary.Free();
+    mem::Reset();
+    LanguageLibrary.Load(mem::ExeModule(), nullptr);
+    for (const char* name : {"Other.rev", "Later.rev"}) {
+      mem::PutString(HKCR, name, "", "another program's class");
+      mem::PutString(HKLM, std::string("Software\\Classes\\") + name, "", "another program's class");
+    }
+    for (const auto& v : c.Values) mem::PutString(HKCR, ".rev" + v[0], v[1], v[2]);
+    const std::string before = mem::DumpKey(HKCR, ".rev");
+    RegisterTypes();
+    RegisterTypes();  // a second set-up keeps the first backup
+    EXPECT_EQ("Ondavo.REV", mem::GetString(HKCR, ".rev", ""));
+    if (c.EarlierVersion) {
+      DeleteRegTree(HKCU, "");
+      DeleteRegTree(HKLM, "Software\\Ondavo");
+    }
+    if (c.TakenSince) mem::PutString(HKCR, ".rev", "", "Later.rev");
+    EXPECT_TRUE(RestoreRev());
+    EXPECT_EQ(c.After ? c.After : before, mem::DumpKey(HKCR, ".rev"));
+    EXPECT_FALSE(mem::KeyExists(HKLM, "Software\\Ondavo\\Setup\\.rev"));
+  }
+  LanguageLibrary.Free();
+}
+
+// With an administrator's rights on Windows 2000 and later, the classes root
+// would show the user's own ".zip" and write the take-over into the user's
+// hive: the run works on the machine's classes instead, and the user's stay
+// untouched. (The in-memory classes root stands for that merged view.)
+TEST(ElevatedRun, TakesOverAndGivesBackTheMachinesClassesOnly) {
+  mem::Reset();
+  mem::SetElevated(true);
+  mem::PutString(HKLM, "Software\\Classes\\OtherZip", "", "another program's class");
+  mem::PutString(HKLM, "Software\\Classes\\.zip", "", "OtherZip");
+  mem::PutString(HKCR, "UsersZip", "", "the user's own class");
+  mem::PutString(HKCR, ".zip", "", "UsersZip");
+  const std::string users = mem::DumpKey(HKCR, "");
+  SetupOptions options;
+  memset(&options, 0, sizeof(options));
+  options.Associate[ZipRow] = 1;
+  ApplyAssociations(&options);
+  EXPECT_EQ("Ondavo.ZIP", mem::GetString(HKLM, "Software\\Classes\\.zip", ""));
+  EXPECT_EQ("OtherZip", mem::GetString(HKLM, "Software\\Ondavo\\Setup\\.zip", "Type"));
+  EXPECT_EQ("OtherZip", mem::GetString(HKCU, "Software\\Ondavo\\Setup\\.zip", "Type"));
+  SetupOptions none;
+  memset(&none, 0, sizeof(none));
+  EXPECT_TRUE(ApplyAssociations(&none));
+  EXPECT_EQ("OtherZip", mem::GetString(HKLM, "Software\\Classes\\.zip", ""));
+  EXPECT_EQ(users, mem::DumpKey(HKCR, ""));
 }
 
 // A call that fails part-way must not cost another program its association:
@@ -436,8 +620,8 @@ TEST_F(FailingCalls, ARestoreThatFailsPartWayKeepsTheExtensionAndItsBackup) {
   const OneFault faults[] = {
       {"RegSetValue", "HKCR\\.zip", 1},            // the content type
       {"RegSetValue", "HKCR\\.zip\\ShellNew", 1},  // "NullFile"
-      {"RegQueryValue", "Setup\\.zip", 2},         // the class saved, first read
-      {"RegQueryValue", "Setup\\.zip", 7},         // the content saved, read again
+      {"RegQueryValue", "Setup\\.zip", 3},         // the class saved, first read
+      {"RegQueryValue", "Setup\\.zip", 11},        // the content saved, read again
       {"RegQueryValue", "HKCR\\.zip", 1},          // whose the extension is
   };
   for (const auto& fault : faults) {
@@ -534,7 +718,8 @@ TEST_F(ClassRegistration, RegisterTypesWritesTheThreeClassesThenNotifies) {
   EXPECT_EQ("ShChangeNotify 0x8000000|0x0", calls.back());
   EXPECT_EQ(1u, mem::CallsOf("ShChangeNotify").size());
   std::vector<std::string> writes;
-  for (const std::string& call : mem::CallsOf("RegSetValue")) writes.push_back(call.substr(17));
+  for (const std::string& call : mem::CallsOf("RegSetValue"))
+    if (call.compare(0, 17, "RegSetValue HKCR\\") == 0) writes.push_back(call.substr(17));
   std::vector<std::string> order = {
       "Ondavo|", "Ondavo\\shell\\open\\command|", "Ondavo\\DefaultIcon|", "Ondavo.ZIP|",
       "Ondavo.ZIP\\shell\\open\\command|", "Ondavo.ZIP\\DefaultIcon|", ".rev|", "Ondavo.REV|",

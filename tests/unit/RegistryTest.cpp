@@ -18,8 +18,8 @@ class RegistryLayer : public MachineFixture {
   }
   static int PassesOver(const std::string& fullPath) {
     int passes = 0;
-    for (const std::string& call : mem::CallsOf("RegOpenKey"))
-      if (call == "RegOpenKey " + fullPath) ++passes;
+    for (const std::string& call : mem::CallsOf("RegOpenKeyAsLink"))
+      if (call == "RegOpenKeyAsLink " + fullPath) ++passes;
     return passes;
   }
 };
@@ -40,9 +40,12 @@ TEST_F(RegistryLayer, ProductKeyPath) {
   };
   for (const Case& c : cases) {
     char out[256];
-    ProductKeyPath(c.Root, c.Path, out);
+    EXPECT_TRUE(ProductKeyPath(c.Root, c.Path, out));
     EXPECT_STREQ(c.Mapped, out) << "path \"" << c.Path << "\"";
   }
+  char small[16];
+  EXPECT_FALSE(ProductKeyPath(HKCU, "Setup", small, sizeof(small)));  // "Software\Ondavo\Setup"
+  EXPECT_TRUE(ProductKeyPath(HKCU, "", small, sizeof(small)));
 }
 
 TEST_F(RegistryLayer, WritesStoreTypesAndSizes) {
@@ -180,12 +183,12 @@ TEST_F(RegistryLayer, DeleteRegTreeOnMissingKeyMakesOnePass) {
   DeleteRegTree(HKCU, "Missing");
   EXPECT_EQ(1, PassesOver("HKCU\\Software\\Ondavo\\Missing"));
   EXPECT_FALSE(mem::KeyExists(HKCU, "Software\\Ondavo\\Missing"));
-  EXPECT_TRUE(mem::CallsOf("RegDeleteKey").empty());
+  EXPECT_TRUE(mem::CallsOf("RegDeleteKeyAsLink").empty());
 }
 
 TEST_F(RegistryLayer, DeleteRegTreeStopsAtKeysItMayNotDelete) {
   PutTree(HKCU, "Software\\Ondavo\\Tree");
-  mem::Fail("RegDeleteKey", "Tree\\a2\\b2\\c2");
+  mem::Fail("RegDeleteKeyAsLink", "Tree\\a2\\b2\\c2");
   DeleteRegTree(HKCU, "Tree");
   // The refused key and its ancestors stay; everything else is gone.
   EXPECT_EQ(
@@ -224,6 +227,60 @@ TEST_F(RegistryLayer, DeleteRegTreeNeverDeletesARoot) {
     DeleteRegTree(HKLM, "");
     EXPECT_TRUE(mem::KeyExists(HKLM, "Software\\Vendor")) << "platform " << platform;
     EXPECT_TRUE(mem::CallsOf("RegDeleteKey").empty()) << "platform " << platform;
+    EXPECT_TRUE(mem::CallsOf("RegDeleteKeyAsLink").empty()) << "platform " << platform;
+  }
+}
+
+// A registry link that a user made inside the product key leads into the
+// machine's keys: the tree goes with the link itself, never with what it
+// leads to, wherever the link stands.
+TEST_F(RegistryLayer, DeleteRegTreeDeletesALinkAsItself) {
+  for (const char* link : {"Software\\Ondavo\\Setup\\Trap", "Software\\Ondavo"}) {
+    SCOPED_TRACE(link);
+    mem::Reset();
+    PutTree(HKLM, "Software\\Victim");
+    const std::string victim = mem::DumpKey(HKLM, "Software\\Victim");
+    mem::PutString(HKCU, "Software\\Ondavo\\Setup\\.zip", "Type", "x");
+    mem::PutLink(HKCU, link, HKLM, "Software\\Victim");
+    DeleteRegTree(HKCU, "");
+    EXPECT_FALSE(mem::KeyExists(HKCU, "Software\\Ondavo"));
+    EXPECT_EQ("[Software]\n", mem::DumpKey(HKCU, "Software"));
+    EXPECT_EQ(victim, mem::DumpKey(HKLM, "Software\\Victim"));
+  }
+}
+
+// With an administrator's rights on Windows 2000 and later, the classes are
+// the machine's own key: the user's classes, which that root would show and
+// write through, are not reached. 9x and NT 4.0 have one classes key.
+TEST_F(RegistryLayer, ClassesOfAnElevatedRunAreTheMachines) {
+  const struct {
+    uint32_t Platform, Major;
+    bool Elevated;
+    bool Machine;
+  } cases[] = {
+      {SysPlatformWin32Nt, 5, true, true},       {SysPlatformWin32Nt, 6, true, true},
+      {SysPlatformWin32Nt, 6, false, false},     {SysPlatformWin32Nt, 4, true, false},
+      {SysPlatformWin32Windows, 4, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.Platform << "/" << c.Major << (c.Elevated ? " elevated" : ""));
+    mem::Reset();
+    mem::SetElevated(c.Elevated);
+    SetVersion(c.Platform, c.Major, 0);
+    mem::PutString(HKCR, ".zip", "", "UsersZip");
+    mem::PutString(HKLM, "Software\\Classes\\.zip", "", "MachinesZip");
+    char read[32];
+    GetRegString(HKCR, ".zip", "", read, "", sizeof(read));
+    EXPECT_STREQ(c.Machine ? "MachinesZip" : "UsersZip", read);
+    SetRegString(HKCR, "Ondavo\\shell", "", "x");
+    EXPECT_EQ(c.Machine, mem::KeyExists(HKLM, "Software\\Classes\\Ondavo\\shell"));
+    EXPECT_EQ(!c.Machine, mem::KeyExists(HKCR, "Ondavo\\shell"));
+    DeleteRegTree(HKCR, "Ondavo");
+    DeleteRegTree(HKCR, "");
+    EXPECT_FALSE(mem::KeyExists(HKLM, "Software\\Classes\\Ondavo"));
+    EXPECT_FALSE(mem::KeyExists(HKCR, "Ondavo"));
+    EXPECT_TRUE(mem::KeyExists(HKLM, "Software\\Classes\\.zip"));
+    EXPECT_TRUE(mem::KeyExists(HKCR, ".zip"));
   }
 }
 
@@ -240,7 +297,9 @@ TEST_F(RegistryLayer, DeleteRegTreeOn9xIsOneCall) {
 TEST_F(RegistryLayer, DeleteRegTreeOn9xEndsWhenDeletionIsRefused) {
   SetVersion(SysPlatformWin32Windows, 4, 10);
   PutTree(HKCR, "Ondavo");
+  // RegDeleteKeyA, whether called once for the tree or for each key.
   mem::Fail("RegDeleteKey", "HKCR\\Ondavo");
+  mem::Fail("RegDeleteKeyAsLink", "HKCR\\Ondavo");
   DeleteRegTree(HKCR, "Ondavo");  // the single call fails, then one pass deletes nothing
   EXPECT_TRUE(mem::KeyExists(HKCR, "Ondavo\\a1\\b1\\c1"));
 }

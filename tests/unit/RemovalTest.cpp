@@ -316,7 +316,8 @@ TEST_F(RemovalTest, RemoveIntegrationUndoesTheSetUpInItsOrder) {
 
   EXPECT_EQ("OtherZip", Str(HKCR, ".zip", ""));
   EXPECT_EQ("application/x-zip-compressed", Str(HKCR, ".zip", "Content Type"));
-  for (const char* key : {"Ondavo", "Ondavo.ZIP", "Ondavo.REV", ".rev", ".oda",
+  EXPECT_EQ("SomeoneElse", Str(HKCR, ".rev", ""));  // another program's since
+  for (const char* key : {"Ondavo", "Ondavo.ZIP", "Ondavo.REV", ".oda",
                           "CLSID\\{7C3A51E2-46B9-4F0D-8E27-93D1A6C40B58}"})
     EXPECT_FALSE(mem::KeyExists(HKCR, key)) << key;
   EXPECT_FALSE(mem::KeyExists(HKCU, "Software\\Ondavo"));
@@ -336,13 +337,13 @@ TEST_F(RemovalTest, RemoveIntegrationUndoesTheSetUpInItsOrder) {
       CallIndex("ShChangeNotify 0x8000000|0x1000"),
       CallIndex("RegDeleteKey HKCR\\Ondavo\\shellex\\ContextMenuHandlers\\{"),
       CallIndex("ShFileDelete C:\\Users\\user\\Start Menu\\Programs\\Ondavo"),
-      Exactly("RegDeleteKey HKCR\\Ondavo"),
-      Exactly("RegDeleteKey HKCR\\Ondavo.ZIP"),
-      Exactly("RegDeleteKey HKCR\\Ondavo.REV"),
-      Exactly("RegDeleteKey HKCR\\.rev"),
+      Exactly("RegDeleteKeyAsLink HKCR\\Ondavo"),
+      Exactly("RegDeleteKeyAsLink HKCR\\Ondavo.ZIP"),
+      Exactly("RegDeleteKeyAsLink HKCR\\Ondavo.REV"),
       Exactly("RegDeleteKey HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ondavo archiver"),
       Exactly("RegDeleteKey HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Ondavo.exe"),
-      Exactly("RegDeleteKey HKCU\\Software\\Ondavo"),
+      Exactly("RegDeleteKeyAsLink HKCU\\Software\\Ondavo"),
+      Exactly("RegDeleteKeyAsLink HKLM\\Software\\Ondavo"),
   };
   for (size_t i = 0; i < order.size(); ++i) {
     EXPECT_GE(order[i], 0) << "step " << i;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "MachineFixture.h"
+#include "platform/Registry.h"
 
 namespace {
 
@@ -49,7 +50,9 @@ TEST_F(ShellExtensionTest, RegisteringWithoutTheLibraryWritesNoClass) {
   Register(1);
   EXPECT_FALSE(mem::KeyExists(HKCR, "CLSID"));
   ExpectHandlersRegistered();
-  std::vector<std::string> writes = mem::CallsOf("RegSetValue");
+  std::vector<std::string> writes;
+  for (const std::string& call : mem::CallsOf("RegSetValue"))
+    if (call.find("Software\\Ondavo\\Made") == std::string::npos) writes.push_back(call);
   ASSERT_EQ(14u, writes.size());
   for (size_t i = 0; i < HandlerKeys.size(); ++i)
     EXPECT_EQ("RegSetValue HKCR\\" + HandlerKeys[i] + "|", writes[i]);
@@ -128,6 +131,63 @@ TEST_F(ShellExtensionTest, UnregisteringNothingChangesNothing) {
   std::string before = mem::DumpKey(HKCR, "") + mem::DumpKey(HKLM, "");
   Register(0);
   EXPECT_EQ(before, mem::DumpKey(HKCR, "") + mem::DumpKey(HKLM, ""));
+}
+
+// The set-up records the keys it makes on the way to its handlers and
+// machine entries; the removal deletes them again once they hold nothing,
+// and leaves what was there before, or what another program put there since.
+TEST_F(ShellExtensionTest, TheRemovalDeletesTheKeysTheSetUpMadeOnceEmpty) {
+  const std::string appPath = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Ondavo.exe";
+  const struct {
+    const char* Name;
+    void (*Arrange)();
+    void (*Meanwhile)();  // between set-up and removal
+    const char* Stays;    // a key made by the set-up that holds another's since
+    const char* StaysAs;
+  } cases[] = {
+      {"an empty machine", [] {}, [] {}, nullptr, nullptr},
+      {"the usual classes",
+       [] {
+         for (const char* key : {"*\\shellex\\ContextMenuHandlers\\Other", "Folder", "Drive",
+                                 "Directory\\shellex", "exefile\\shell\\open\\command", "CLSID\\{x}"})
+           mem::PutString(HKCR, key, "", "another's");
+         mem::PutString(HKLM, Approved, "{x}", "another's");
+       },
+       [] {}, nullptr, nullptr},
+      {"another program's handler added since", [] { mem::PutKey(HKCR, "Drive"); },
+       [] { mem::PutString(HKCR, "Drive\\shellex\\DragDropHandlers\\Other", "", "{y}"); },
+       "Drive\\shellex\\DragDropHandlers",
+       "[Drive\\shellex\\DragDropHandlers]\n[Drive\\shellex\\DragDropHandlers\\Other]\n@=sz:{y}\n"},
+      {"another program's value added since", [] {},
+       [] { mem::PutString(HKCR, "Directory\\shellex", "Other", "x"); }, "Directory\\shellex",
+       "[Directory\\shellex]\nOther=sz:x\n"},
+      {"handler keys an earlier version left", [] {
+         for (size_t i = 7; i < HandlerKeys.size(); ++i) mem::PutKey(HKCR, HandlerKeys[i]);
+       }, [] {}, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    mem::Reset();
+    mem::PutKey(HKLM, "Software");
+    AddLibraryFile();
+    c.Arrange();
+    const std::string before = mem::DumpKey(HKCR, "") + mem::DumpKey(HKLM, "");
+    RegisterAppPath();
+    Register(1);
+    Register(1);  // a second set-up records nothing more
+    c.Meanwhile();
+    Register(0);
+    DeleteRegKey(HKLM, appPath.c_str());
+    DeleteRegTree(HKCR, "Ondavo");
+    DeleteRegTree(HKCR, "Ondavo.ZIP");
+    DeleteShellExtensionKeys();
+    DeleteRegTree(HKLM, "Software\\Ondavo");
+    if (c.Stays) {
+      EXPECT_EQ(c.StaysAs, mem::DumpKey(HKCR, c.Stays));
+      continue;
+    }
+    EXPECT_EQ(before, mem::DumpKey(HKCR, "") + mem::DumpKey(HKLM, ""));
+  }
 }
 
 class AppPathTest : public MachineFixture {};

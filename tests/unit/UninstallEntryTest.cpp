@@ -184,6 +184,31 @@ TEST_F(UninstallEntry, DisplayNameAndHomePageFollowTheLanguageKeyNameStays) {
   EXPECT_EQ("\"C:\\Program Files\\Ondavo\\uninstall.exe\"", Value("UninstallString"));
 }
 
+// The entry is the machine's, and the list of installed software opens the
+// address: it gets what the completion dialog's button would open, or nothing.
+TEST_F(UninstallEntry, HomePageOnlyAsAWebAddress) {
+  const struct {
+    const char* Address;
+    bool Written;
+  } cases[] = {
+      {"https://www.ondavo.de/", true},
+      {"HTTP://www.ondavo.de/", true},
+      {"C:\\Windows\\System32\\calc.exe", false},
+      {"file:///C:/Windows/System32/calc.exe", false},
+      {"\\\\server\\share\\page.hta", false},
+      {" https://www.ondavo.de/", false},
+  };
+  for (const auto& c : cases) {
+    LanguageLibrary.Free();
+    mem::Reset();
+    mem::PutString(HKLM, EntryKey, "URLInfoAbout", "https://from.an.earlier.set-up/");
+    LoadLibraryWith({{5112, c.Address}});
+    WriteUninstallEntry();
+    EXPECT_EQ(c.Written ? c.Address : "<none>", Value("URLInfoAbout")) << c.Address;
+    EXPECT_EQ("Ondavo archiver", Value("DisplayName")) << c.Address;
+  }
+}
+
 TEST_F(UninstallEntry, OverwritesAnEarlierEntry) {
   mem::PutString(HKLM, EntryKey, "UninstallString", "C:\\old\\uninstall.exe /x");
   mem::PutString(HKLM, EntryKey, "InstallLocation", "C:\\old");

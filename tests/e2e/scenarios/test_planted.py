@@ -2,7 +2,8 @@
 libraries beside the program, whose code never runs while the language
 library's dialogs, strings and icon are still used; a backup of their own
 that names a class which runs the files it opens, or a template on another
-computer, which gives the extension back with an empty class; a help file of
+computer, which the machine's own copy of the backup outweighs, and which a
+backup under the user's key alone gives back as an empty class; a help file of
 the product's name in the current folder, which is not the one opened."""
 import subprocess
 import time
@@ -108,44 +109,83 @@ def test_planted_libraries_never_run_posing_as_win98(sc):
     every_mode_without_the_libraries_code(sc, script_finishes=False)
 
 
-def test_crafted_backup_restores_an_empty_class(sc):
-    # given: a set-up that took ".zip" over from another program and ".oda"
-    # from nobody, then backups rewritten by the user
+def given_zip_of_another_program_taken_over(sc):
+    """A set-up that took ".zip" over from another program and ".oda" from
+    nobody."""
     listed = "Ondavo.exe\r\nodanew.dat\r\nzipnew.dat\r\n"
     sc.install(files={"Ondavo.exe": sc.bin("Ondavo.exe"), "Uninstall.lst": listed})
-    sc.reg_import(r'''
+    sc.reg_import(r"""
 [HKEY_CLASSES_ROOT\.zip]
 @="OtherZip.Archive"
 [HKEY_CLASSES_ROOT\OtherZip.Archive]
 @="Other program's archive"
-''')
+""")
+    before = sc.reg_dump(r"HKCR\.zip")
     expect_equal(0, sc.run("/setup /s").exit_code, "exit code of the set-up")
     sc.kill()  # the program group's folder window
-    sc.reg_import(r'''
-[HKEY_CURRENT_USER\Software\Ondavo\Setup\.zip]
-"Type"="exefile"
-"ShellNew"="\\\\attacker\\share\\empty.zip"
-[HKEY_CURRENT_USER\Software\Ondavo\Setup\.oda]
-"Exist"=dword:00000001
-"Type"="HTAFile"
-''')
-    assert "exefile" in sc.reg_dump(BACKUPS + r"\.zip")
-    assert "exefile" in sc.reg_dump(r"HKCR\exefile").lower()  # the class exists here
+    return before
 
-    # when: the quiet removal
+
+def quiet_removal(sc):
     expect_equal(0, sc.run("/uninstall /s", cwd="C:\\").exit_code, "exit code of the removal")
     sc.wait_idle()
 
-    # then: both extensions are given back without a class, no template path
-    # is restored, and no volume name points anywhere
-    zip_key = [line for line in sc.reg_dump(r"HKCR\.zip").splitlines()
-               if not line.startswith('"Data"=')]
-    expect_equal([r"[HKCR\.zip]", "@=sz:", r"[HKCR\.zip\ShellNew]"], zip_key, ".zip")
-    expect_text(reg_text(r"[HKCR\.oda]", "@=sz:", r"[HKCR\.oda\ShellNew]"),
-                sc.reg_dump(r"HKCR\.oda"), ".oda")
+
+def test_backups_the_user_deleted_or_rewrote_give_back_what_the_machine_saved(sc):
+    # given: the user deleted the backup of ".zip" and rewrote that of ".oda"
+    # to name a class that runs what it opens
+    before = given_zip_of_another_program_taken_over(sc)
+    sc.reg_delete(BACKUPS + r"\.zip")
+    sc.reg_import(r"""
+[HKEY_CURRENT_USER\Software\Ondavo\Setup\.oda]
+"Exist"=dword:00000001
+"Type"="HTAFile"
+""")
+    # when
+    quiet_removal(sc)
+    # then: both come back as the machine saved them: ".zip" another
+    # program's, ".oda" absent, with no volume name
+    expect_text(before, sc.reg_dump(r"HKCR\.zip"), ".zip")
+    expect_text("", sc.reg_dump(r"HKCR\.oda"), ".oda")
     for volume in (".o00", ".o29", ".o99"):
         expect_text("", sc.reg_dump("HKCR\\" + volume), volume)
+    expect_text("", sc.reg_dump(r"HKLM\Software\Ondavo"), "the machine's backups")
     expect_equal(None, sc.listing(FOLDER), "the installation folder")
+
+
+def test_a_backup_of_the_users_alone_gives_back_no_class_that_runs_files(sc):
+    # given: backups as an earlier version left them, under the user's key
+    # alone, rewritten by the user: the control-panel class, which runs a
+    # file as a library, and a template in the system's spelling of a share
+    given_zip_of_another_program_taken_over(sc)
+    sc.reg_delete(r"HKLM\Software\Ondavo")
+    sc.reg_import(r"""
+[HKEY_CURRENT_USER\Software\Ondavo\Setup\.zip]
+"Exist"=dword:00000001
+"Type"="cplfile"
+"ShellNew"="\\??\\UNC\\attacker\\share\\empty.zip"
+""")
+    assert "cplfile" in sc.reg_dump(r"HKCR\cplfile")  # the class exists here
+    # when
+    quiet_removal(sc)
+    # then: the backup is not used: ".zip" is left without a class, and
+    # neither the template nor anything else of it is given back
+    expect_text(reg_text(r"[HKCR\.zip]", "@=sz:", r"[HKCR\.zip\ShellNew]"),
+                sc.reg_dump(r"HKCR\.zip"), ".zip")
+    expect_equal(None, sc.listing(FOLDER), "the installation folder")
+
+
+def test_a_home_page_translated_into_no_web_address_stays_out_of_the_entry(sc):
+    # given: a language file that turns the home page into a program's path
+    sc.install(files={"Ondavo.exe": sc.bin("Ondavo.exe"),
+                      "uninstall.lng": '***messages***\r\nfe90b526="file:///C:/windows/system32/winver.exe"\r\n'})
+    # when: the silent set-up writes the entry in the list of installed software
+    expect_equal(0, sc.run("/setup /s").exit_code, "exit code of the set-up")
+    sc.kill()  # the program group's folder window
+    # then: the entry has every other value, and no home page
+    entry = sc.reg_dump(UNINSTALL_KEY)
+    assert '"DisplayName"=sz:Ondavo archiver' in entry, entry
+    expect_equal([], [line for line in entry.splitlines() if "URLInfoAbout" in line], "URLInfoAbout")
 
 
 def test_help_is_the_file_beside_the_program(sc):

@@ -1,7 +1,7 @@
 """The removal run under Wine against what a user could plant while it runs
 elevated: a link inside the installation folder, a link in the temporary
-folder under the script's name, and folder names that the ANSI or the OEM
-code page turns into other characters."""
+folder under the script's name, folder names that the ANSI or the OEM code
+page turns into other characters, and a registry link in the product key."""
 import os
 import time
 
@@ -66,6 +66,31 @@ def test_a_listed_link_to_a_folder_leaves_its_target(sc):
     # then: tried as a file first, then as a folder, the link takes nothing of
     # its target with it
     expect_equal(["keep.txt", "sub\\", "sub\\deep.txt"], sc.listing(outside), "the link's target")
+
+
+def test_a_registry_link_in_the_product_key_goes_without_its_target(sc):
+    # given: after the set-up, the user made a registry link in the product key
+    # that leads to a machine key with subkeys and values (Wine lets a user
+    # link to the machine's keys; Windows does not)
+    sc.install(files={"Ondavo.exe": sc.bin("Ondavo.exe"), "Uninstall.lst": "Ondavo.exe\r\n"})
+    expect_equal(0, sc.run("/setup /s").exit_code, "exit code of the set-up")
+    sc.kill()  # the program group's folder window
+    sc.reg_import(r"""
+[HKEY_LOCAL_MACHINE\Software\Victim\Settings]
+"Kept"="yes"
+[HKEY_LOCAL_MACHINE\Software\Victim\Settings\Deeper]
+@="kept too"
+""")
+    victim = sc.reg_dump(r"HKLM\Software\Victim")
+    sc.write(r"C:\reglink.exe", sc.bin("reglink.exe"))
+    made = sc.run_command(r'C:\reglink.exe Software\Ondavo\Setup\Trap \Registry\Machine\Software\Victim')
+    expect_equal(0, made.exit_code, "exit code of reglink")
+    assert "Deeper" in sc.reg_dump(r"HKCU\Software\Ondavo\Setup\Trap"), "the link leads to the victim"
+    # when
+    expect_equal(0, quiet_removal(sc).exit_code, "exit code")
+    # then: the link went as itself, with the product key; its target is whole
+    expect_equal(victim, sc.reg_dump(r"HKLM\Software\Victim"), "the link's target")
+    expect_equal("", sc.reg_dump(r"HKCU\Software\Ondavo"), "the product key")
 
 
 def test_a_hard_link_planted_as_the_scripts_name_leaves_its_target_untouched(sc):

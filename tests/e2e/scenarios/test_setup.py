@@ -45,7 +45,7 @@ def expected_product_key():
     lines = [r"[HKCU\Software\Ondavo]", r"[HKCU\Software\Ondavo\Setup]",
              '"CascadedMenu"=dword:00000000', '"MenuIcons"=dword:00000001',
              '"ShellExt"=dword:00000001']
-    for ext in sorted(ALL_EXTENSIONS):
+    for ext in sorted(ALL_EXTENSIONS + (".rev",)):
         lines += backup(ext, *prior.get(ext, (0, "", "")))
     lines += [r"[HKCU\Software\Ondavo\Setup\Links]", '"Desktop"=dword:00000000',
               '"Programs"=dword:00000001', '"StartMenu"=dword:00000000']
@@ -110,6 +110,13 @@ def test_silent_setup_writes_the_whole_registry(sc):
     result = sc.run("/setup /s")
     expect_equal(0, result.exit_code, "exit code")
     expect_text(expected_product_key(), sc.reg_dump(r"HKCU\Software\Ondavo"), "product key")
+    # The machine's own copy of a backup, which users cannot change.
+    expect_text(reg_text(
+        r"[HKLM\Software\Ondavo\Setup\.zip]",
+        '"Content"=sz:application/x-zip-compressed', '"Exist"=dword:00000001',
+        '"NoClass"=dword:00000000', '"NoShellNew"=dword:00000001', '"ShellNew"=sz:',
+        '"Type"=sz:OtherZip.Archive',
+    ), sc.reg_dump(r"HKLM\Software\Ondavo\Setup\.zip"), "machine-wide backup of .zip")
     extensions = []
     for ext in ALL_EXTENSIONS:
         extensions += [r"[HKCR\%s]" % ext, "@=sz:" + ("Ondavo.ZIP" if ext == ".zip" else "Ondavo")]
