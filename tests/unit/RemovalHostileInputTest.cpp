@@ -71,11 +71,11 @@ TEST_F(HostileRemovalTest, ALinkedSubfolderIsNotFollowedAndAListedLinkGoesAlone)
   // The links themselves are listed, and only they go.
   EXPECT_EQ(std::vector<std::string>({In("uninstall.exe")}), mem::ListTree(Folder));
   // Nothing went through the link while it stood.
-  int gone = CallIndex("RemoveDirectory " + In("linked"));
+  int gone = CallIndex("RemoveDirectoryAt " + In("linked"));
   ASSERT_LT(0, gone);
   for (int i = 0; i < gone; ++i)
     EXPECT_EQ(std::string::npos, mem::Calls()[i].find("\\linked\\")) << mem::Calls()[i];
-  EXPECT_TRUE(mem::CallsOf("SetFileAttributes " + In("readme.txt")).empty());
+  EXPECT_EQ(0, Clears(In("readme.txt")));
 }
 
 TEST_F(HostileRemovalTest, WhateverHoldsTheScriptsNameGoesBeforeANewFileIsMade) {
