@@ -640,7 +640,10 @@ std::vector<std::string> ListTree(const std::string& folder) {
 }
 
 void SetInUse(const std::string& path, bool inUse) {
-  if (FsNode* n = FindNode(path)) n->InUse = inUse;
+  if (FsNode* n = FindNode(path)) {
+    n->InUse = inUse;
+    SyncNames(*n);
+  }
 }
 
 void SetCurrentFolder(const std::string& path) { M().Current = Normalize(path); }
