@@ -285,20 +285,35 @@ HANDLE OpenAt(SysFile folder, const char* name, ACCESS_MASK access, ULONG share,
   return status >= 0 ? file : INVALID_HANDLE_VALUE;
 }
 
-// What DeleteFileW and RemoveDirectoryW do after their open.
-bool DeleteAt(SysFile folder, const char* name, ULONG kind) {
-  HANDLE file = OpenAt(folder, name, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       kind | FILE_OPEN_FOR_BACKUP_INTENT | FILE_OPEN_REPARSE_POINT);
+const ULONG AnyShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+const ULONG AsItself = FILE_OPEN_FOR_BACKUP_INTENT | FILE_OPEN_REPARSE_POINT;
+
+}  // namespace
+
+bool SysDeleteFileAt(SysFile folder, const char* name) {
+  // Deleted as the handle closes: an open that could not delete fails as
+  // DeleteFileA fails (a read-only file, one in use or running), and a
+  // call fewer than a disposition set after the open is worth it for the
+  // many files of a removal.
+  HANDLE file = OpenAt(folder, name, DELETE, AnyShare,
+                       FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE | AsItself);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+bool SysRemoveDirectoryAt(SysFile folder, const char* name) {
+  // As RemoveDirectoryA does: only setting the disposition tells whether a
+  // folder is empty.
+  HANDLE file = OpenAt(folder, name, DELETE, AnyShare, FILE_DIRECTORY_FILE | AsItself);
   if (file == INVALID_HANDLE_VALUE) return false;
   BOOLEAN dispose = TRUE;
   NtIoStatus io;
-  bool deleted = Nt()->SetInformationFile(file, &io, &dispose, sizeof(dispose),
+  bool removed = Nt()->SetInformationFile(file, &io, &dispose, sizeof(dispose),
                                           NtFileDispositionInformation) >= 0;
   CloseHandle(file);
-  return deleted;
+  return removed;
 }
-
-}  // namespace
 
 bool SysGetFileInformationByHandle(SysFile file, SysFileInformation* info) {
   BY_HANDLE_FILE_INFORMATION found;
@@ -317,14 +332,6 @@ SysFile SysCreateFileAt(SysFile folder, const char* name, uint32_t access, uint3
                                                        : FILE_NON_DIRECTORY_FILE;
   if (flags & FILE_FLAG_OPEN_REPARSE_POINT) options |= FILE_OPEN_REPARSE_POINT;
   return (SysFile)OpenAt(folder, name, access, share, options);
-}
-
-bool SysDeleteFileAt(SysFile folder, const char* name) {
-  return DeleteAt(folder, name, FILE_NON_DIRECTORY_FILE);
-}
-
-bool SysRemoveDirectoryAt(SysFile folder, const char* name) {
-  return DeleteAt(folder, name, FILE_DIRECTORY_FILE);
 }
 
 bool SysSetFileAttributesByHandle(SysFile file, uint32_t attributes) {
