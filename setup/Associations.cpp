@@ -114,8 +114,8 @@ bool SaveState(const char* extension, const char* shellNew, bool* existed) {
 // found empty is filled only when it is a plain file that no other name
 // shares, through the handle it was checked by.
 void WriteTemplate(const char* path, const uint8_t* bytes, uint32_t count) {
-  // The 9x family knows no links, nor the flag.
-  uint32_t asItself = NtMajorVersion() ? (uint32_t)SysFileFlagOpenReparsePoint : 0u;
+  // Links came with Windows 2000; earlier systems know no such flag.
+  uint32_t asItself = NtMajorVersion() >= 5 ? (uint32_t)SysFileFlagOpenReparsePoint : 0u;
   SysFile file = SysCreateFile(path, SysGenericWrite, 0, SysCreateNew, asItself);
   if (file == SYS_INVALID_FILE) {
     file = SysCreateFile(path, SysGenericRead | SysGenericWrite, SysFileShareRead, SysOpenExisting,

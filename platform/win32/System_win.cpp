@@ -272,6 +272,9 @@ const NtCalls* Nt() {
 // is followed only without FILE_OPEN_REPARSE_POINT.
 HANDLE OpenAt(SysFile folder, const char* name, ACCESS_MASK access, ULONG share, ULONG options) {
   const NtCalls* nt = Nt();
+  // Before Windows 2000 there were no reparse points, and the option's bit
+  // meant something else.
+  if (NtMajorVersion() < 5) options &= ~(ULONG)FILE_OPEN_REPARSE_POINT;
   WCHAR wide[1024];
   int n = nt ? MultiByteToWideChar(CP_ACP, 0, name, -1, wide, 1024) : 0;
   // An empty name would open the folder itself.

@@ -29,6 +29,7 @@ TEST_F(HostileRemovalTest, AnExecutablePathThatLeadsNowhereStopsBeforeTheQuestio
          mem::AddFolder(Folder + "\\sub");
        }},
       {"the folder cannot be entered", [] { mem::Fail("SetCurrentDirectory", Folder); }},
+      {"the folder cannot be held", [] { mem::Fail("CreateFile", Folder); }},
       {"the path fills its buffer",
        [] { mem::SetExePath("C:\\" + std::string(1030, 'x') + "\\uninstall.exe"); }},
   };
@@ -86,17 +87,19 @@ TEST_F(HostileRemovalTest, AFolderSwappedForALinkDuringTheRunLeadsNowhere) {
     const char* What;
     bool Nt;
     bool IgnoringSharing;  // the racer: a process outside the system's sharing rules
+    bool AfterCheck;       // it swaps as soon as "sub" is checked, else once first.txt is gone
     bool Swapped;
     bool TheirsStays;
   };
   const Case cases[] = {
       // The folder is held open against renaming from the start.
-      {"NT, a racer bound by sharing", true, false, false, true},
+      {"NT, a racer bound by sharing", true, false, false, false, true},
       // The swap happens, but the items go through the folder held, now
       // under its new name.
-      {"NT, a racer beyond sharing", true, true, true, true},
+      {"NT, a racer beyond sharing", true, true, false, true, true},
+      {"NT, a racer beyond sharing, between check and deletion", true, true, true, true, true},
       // By name, as the 9x family keeps it (it has no links): fooled.
-      {"9x, by name", false, false, true, false},
+      {"9x, by name", false, false, false, true, false},
   };
   for (const Case& c : cases) {
     mem::Reset();
@@ -106,9 +109,14 @@ TEST_F(HostileRemovalTest, AFolderSwappedForALinkDuringTheRunLeadsNowhere) {
     mem::AddFile(In("sub\\later.txt"), "2");
     List("sub\\first.txt\r\nsub\\later.txt\r\nsub\r\n");
     const bool ignoring = c.IgnoringSharing;
-    mem::WhenGone(In("sub\\first.txt"), [ignoring] {
+    auto swap = [ignoring] {
       if (mem::Rename(In("sub"), In("sub.old"), ignoring)) mem::AddJunction(In("sub"), "C:\\Admins");
-    });
+    };
+    // The installation folder is checked first, then "sub".
+    if (c.AfterCheck)
+      mem::AfterCall("GetFileInformationByHandle", 2, swap);
+    else
+      mem::WhenGone(In("sub\\first.txt"), swap);
     mem::ClearCalls();
 
     EXPECT_EQ(0, Remove()) << c.What;
