@@ -45,10 +45,10 @@ class Pass {
  public:
   Pass(const char* folder, SysFile held, EntryStates* states)
       : Folder(folder), FolderLength(strlen(folder)), States(states),
-        Calls(held != SYS_INVALID_FILE ? ItemsInHeldFolders : ItemsByName), Held(held, folder) {
+        UseHeld(held != SYS_INVALID_FILE), Calls(UseHeld ? ItemsInHeldFolders : ItemsByName),
+        Held(held, folder) {
     Plain.Path[0] = 0;
     Outcome.Removed = Outcome.Pending = 0;
-    UseHeld = held != SYS_INVALID_FILE;
   }
 
   // One attempt at the entry if it may still go; true when it may still go
@@ -79,8 +79,8 @@ class Pass {
   PassOutcome Outcome;
 
  private:
-  // Where the entry's item is. A link among the folders on the way would
-  // lead outside the installation folder.
+  // Where the entry's item is: never reached through a link among the
+  // folders on the way, which would lead outside the installation folder.
   HeldPath::Outcome Find(const char* line, Item* item) {
     if (!FormItemPath(Path, sizeof(Path), Folder, line)) return HeldPath::NothingThere;
     if (UseHeld) {
@@ -96,8 +96,8 @@ class Pass {
   const char* Folder;
   size_t FolderLength;
   EntryStates* States;
-  const ItemOperations& Calls;
   bool UseHeld;
+  const ItemOperations& Calls;
   HeldPath Held;
   PlainFolderMemory Plain;
   char Path[1024];
