@@ -212,6 +212,42 @@ SysFind SysFindFirstFile(const char* pattern, SysFindData* data);
 bool SysFindNextFile(SysFind find, SysFindData* data);
 void SysFindClose(SysFind find);
 
+// ---- Files through the handles of open folders (NT family) ----------------
+// Access rights, sharing and flags of CreateFileA beyond those above.
+enum : uint32_t {
+  SysDelete = 0x00010000,            // DELETE
+  SysFileListDirectory = 0x0001,     // FILE_LIST_DIRECTORY (FILE_READ_DATA of a file)
+  SysFileReadAttributes = 0x0080,    // FILE_READ_ATTRIBUTES
+  SysFileWriteAttributes = 0x0100,   // FILE_WRITE_ATTRIBUTES
+  SysFileShareDelete = 4,            // FILE_SHARE_DELETE
+  SysFileFlagBackupSemantics = 0x02000000u,   // folders may be opened
+  SysFileFlagOpenReparsePoint = 0x00200000u,  // a link at the name is opened as itself
+  SysFileAttributeNormal = 0x80,
+};
+// BY_HANDLE_FILE_INFORMATION, the parts the system reads: the volume's serial
+// number and the file index name the object, whatever name it has now.
+struct SysFileInformation {
+  uint32_t Attributes;
+  uint32_t VolumeSerial;
+  uint64_t Index;
+  uint32_t Links;  // names of the object: more than one for a file with hard links
+};
+bool SysGetFileInformationByHandle(SysFile file, SysFileInformation* info);
+// CreateFileA with OPEN_EXISTING of name inside an open folder, found through
+// the folder's handle and never through its path (NtCreateFile with the
+// folder as its root directory). name is one name, without separators; with
+// SysFileFlagOpenReparsePoint a link there is opened as itself. Without
+// SysFileFlagBackupSemantics only a file opens. SYS_INVALID_FILE on failure.
+SysFile SysCreateFileAt(SysFile folder, const char* name, uint32_t access, uint32_t share,
+                        uint32_t flags);
+// DeleteFileA and RemoveDirectoryA of name inside an open folder, found
+// through its handle: a link at the name goes as itself, never its target.
+bool SysDeleteFileAt(SysFile folder, const char* name);
+bool SysRemoveDirectoryAt(SysFile folder, const char* name);
+// SetFileAttributesA through a handle opened with SysFileWriteAttributes
+// (SetFileInformationByHandle with FileBasicInfo); 0 clears them, as there.
+bool SysSetFileAttributesByHandle(SysFile file, uint32_t attributes);
+
 // GetFileVersionInfoSizeA and GetFileVersionInfoA into memory the platform
 // holds until SysFreeFileVersionInfo; null when the file has no version resource.
 SysVersionInfo SysGetFileVersionInfo(const char* path);

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "localisation/ExtResource.h"
-#include "platform/File.h"
+#include "platform/System.h"
 #include "platform/Helpers.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
@@ -196,12 +196,31 @@ const char* TemplateName(int row) { return row == OdaRow ? "odanew.dat" : "zipne
 
 // A template file is made once and then left as the user may have changed it,
 // unless it is empty: a run cut short between making and filling it leaves it
-// so.
-bool TemplateMissing(const char* path) {
-  if (SysGetFileAttributes(path) == SysInvalidFileAttributes) return true;
-  File file;
-  char byte;
-  return file.Open(path, false, true) && file.Read(&byte, 1) == 0;
+// so. It is made new, never through a link planted at its name, and one
+// found empty is filled only when it is a plain file that no other name
+// shares, through the handle it was checked by.
+void WriteTemplate(const char* path, const uint8_t* bytes, uint32_t count) {
+  // Links came with Windows 2000; earlier systems know no such flag.
+  uint32_t asItself = NtMajorVersion() >= 5 ? (uint32_t)SysFileFlagOpenReparsePoint : 0u;
+  SysFile file = SysCreateFile(path, SysGenericWrite, 0, SysCreateNew, asItself);
+  if (file == SYS_INVALID_FILE) {
+    file = SysCreateFile(path, SysGenericRead | SysGenericWrite, SysFileShareRead, SysOpenExisting,
+                         asItself);
+    if (file == SYS_INVALID_FILE) return;
+    SysFileInformation info;
+    uint8_t byte;
+    uint32_t read = 1;
+    bool empty = SysGetFileInformationByHandle(file, &info) && info.Links == 1 &&
+                 !(info.Attributes & (SysFileAttributeDirectory | SysFileAttributeReparsePoint)) &&
+                 SysReadFile(file, &byte, 1, &read) && read == 0;
+    if (!empty) {
+      SysCloseHandle(file);
+      return;
+    }
+  }
+  uint32_t written;
+  SysWriteFile(file, bytes, count, &written);
+  SysCloseHandle(file);
 }
 
 void InstallTemplate(int row, const char* shellNew) {
@@ -213,12 +232,7 @@ void InstallTemplate(int row, const char* shellNew) {
   if (version.Major > 4 || version.Minor > 10) {
     char path[1024];
     if (!ExeSiblingPath(path, sizeof(path), TemplateName(row))) return;
-    if (TemplateMissing(path)) {
-      if (SysStream file = SysStreamOpen(path, "wb")) {
-        SysStreamWrite(bytes, count, file);
-        SysStreamClose(file);
-      }
-    }
+    WriteTemplate(path, bytes, count);
     SetRegString(Classes, shellNew, "FileName", path);
   } else {
     SetRegBinary(Classes, shellNew, "Data", bytes, count);

@@ -29,3 +29,55 @@ EntryState EntryStates::Set(uint32_t index, EntryState state) {
   Bits[byte] = (uint8_t)((Bits[byte] & ~(3 << shift)) | (state << shift));
   return state;
 }
+
+namespace {
+
+// A file's attributes that cannot stop its deletion on any system: archive
+// and normal.
+const uint32_t PlainFileAttributes = 0x20 | 0x80;
+
+EntryState FirstAttempt(const ItemOperations& calls, const Item& item, bool* removed) {
+  *removed = calls.DeleteFile(item);
+  if (*removed) return EntryDone;
+  uint32_t attributes = calls.GetAttributes(item);
+  if (attributes == SysInvalidFileAttributes) {
+    // Missing, or not to be read: only an item that no call reaches counts
+    // as absent.
+    if (!calls.ClearAttributes(item)) return EntryDone;
+    *removed = calls.DeleteFile(item);
+    return *removed ? EntryDone : EntryUnknown;
+  }
+  if (attributes & SysFileAttributeReparsePoint) {
+    if (!(attributes & SysFileAttributeDirectory)) return EntryUnknown;
+    *removed = calls.RemoveDirectory(item);
+    return *removed ? EntryDone : EntryUnknown;
+  }
+  if (attributes & SysFileAttributeDirectory) {
+    bool cleared = attributes == SysFileAttributeDirectory || calls.ClearAttributes(item);
+    *removed = calls.RemoveDirectory(item);
+    return *removed ? EntryDone : cleared ? EntryFolder : EntryUnknown;
+  }
+  if (attributes & ~PlainFileAttributes) {
+    bool cleared = calls.ClearAttributes(item);
+    *removed = calls.DeleteFile(item);
+    return *removed ? EntryDone : cleared ? EntryFile : EntryUnknown;
+  }
+  return calls.ClearAttributes(item) ? EntryFile : EntryUnknown;
+}
+
+}  // namespace
+
+EntryState AttemptEntry(EntryState known, const ItemOperations& calls, const Item& item,
+                        bool* removed) {
+  *removed = false;
+  switch (known) {
+    case EntryFolder:
+      return (*removed = calls.RemoveDirectory(item)) ? EntryDone : EntryFolder;
+    case EntryFile:
+      return (*removed = calls.DeleteFile(item)) ? EntryDone : EntryFile;
+    case EntryDone:
+      return EntryDone;
+    default:
+      return FirstAttempt(calls, item, removed);
+  }
+}

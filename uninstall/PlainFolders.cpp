@@ -4,7 +4,6 @@
 
 #include "platform/Helpers.h"
 #include "platform/System.h"
-#include "platform/Text.h"
 
 namespace {
 
@@ -42,9 +41,4 @@ bool ReachedThroughPlainFolders(const char* itemPath, size_t folderLength,
     memory->Path[deepest] = 0;
   }
   return true;
-}
-
-void RememberPlainFolder(const char* folderPath, PlainFolderMemory* memory) {
-  // A cut path would stand for folders it does not name.
-  if (!CopyText(memory->Path, sizeof(memory->Path), folderPath)) memory->Path[0] = 0;
 }

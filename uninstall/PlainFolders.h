@@ -18,7 +18,3 @@ struct PlainFolderMemory {
 // included. A folder that is missing, or no folder, leaves nothing to reach.
 bool ReachedThroughPlainFolders(const char* itemPath, size_t folderLength,
                                 PlainFolderMemory* memory);
-
-// Remembers a folder that a read of its own found plain (a folder and no
-// reparse point), so that the entries below it need no read of it.
-void RememberPlainFolder(const char* folderPath, PlainFolderMemory* memory);

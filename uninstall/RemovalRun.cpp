@@ -4,6 +4,7 @@
 
 #include "localisation/ExtResource.h"
 #include "platform/Helpers.h"
+#include "platform/HeldFolders.h"
 #include "platform/OwnPath.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
@@ -15,6 +16,7 @@
 #include "setup/MadeKeys.h"
 #include "setup/UninstallEntry.h"
 #include "uninstall/EntryStates.h"
+#include "uninstall/ItemOperations.h"
 #include "uninstall/ListFile.h"
 #include "uninstall/PendingEntries.h"
 #include "uninstall/PlainFolders.h"
@@ -25,56 +27,13 @@ namespace {
 const char* const ListFileName = "Uninstall.lst";
 
 // The help engine's index files lie beside the help file; no list names them.
-void DeleteHelpIndexFiles() {
+void DeleteHelpIndexFiles(const ItemOperations& calls, SysFile folder) {
   static const char* const names[] = {"ondavo.gid", "ondavo.fts"};
   for (const char* name : names) {
-    SysSetFileAttributes(name, 0);
-    SysDeleteFile(name);
+    Item item = {name, folder, name};
+    calls.ClearAttributes(item);
+    calls.DeleteFile(item);
   }
-}
-
-// A file's attributes that cannot stop its deletion on any system: archive
-// and normal.
-const uint32_t PlainFileAttributes = 0x20 | 0x80;
-
-// One attempt at an item that no earlier pass settled (EntryUnknown); *removed
-// is set when it went. Returns what a later pass needs to know of it.
-EntryState FirstAttempt(const char* item, PlainFolderMemory* plain, bool* removed) {
-  // Most entries are files that nothing stops: they go at once, and only an
-  // item that stays is read. A deletion removes no folder, and a link as
-  // itself.
-  *removed = SysDeleteFile(item);
-  if (*removed) return EntryDone;
-  uint32_t attributes = SysGetFileAttributes(item);
-  if (attributes == SysInvalidFileAttributes) {
-    // Missing, or not to be read: cleared and deleted all the same. Only an
-    // item that no call can reach counts as absent.
-    if (!SysSetFileAttributes(item, 0)) return EntryDone;
-    *removed = SysDeleteFile(item);
-    return *removed ? EntryDone : EntryUnknown;
-  }
-  if (attributes & SysFileAttributeReparsePoint) {
-    // A link's attributes are its target's: the link goes as it is.
-    if (!(attributes & SysFileAttributeDirectory)) return EntryUnknown;
-    *removed = SysRemoveDirectory(item);
-    return *removed ? EntryDone : EntryUnknown;
-  }
-  if (attributes & SysFileAttributeDirectory) {
-    // Its own read shows it plain: the entries below it need no read of it.
-    // A clear leaves a folder's own bit, so one without others needs none.
-    RememberPlainFolder(item, plain);
-    bool cleared = attributes == SysFileAttributeDirectory || SysSetFileAttributes(item, 0);
-    *removed = SysRemoveDirectory(item);
-    return *removed ? EntryDone : cleared ? EntryFolder : EntryUnknown;
-  }
-  if (attributes & ~PlainFileAttributes) {
-    // A read-only file could not be deleted otherwise.
-    bool cleared = SysSetFileAttributes(item, 0);
-    *removed = SysDeleteFile(item);
-    return *removed ? EntryDone : cleared ? EntryFile : EntryUnknown;
-  }
-  // A plain file that stays is left cleared: later passes only delete it.
-  return SysSetFileAttributes(item, 0) ? EntryFile : EntryUnknown;
 }
 
 struct PassOutcome {
@@ -82,11 +41,15 @@ struct PassOutcome {
   int Pending;  // entries that a later pass would still work on
 };
 
-// What one pass does with each entry, wherever its line comes from.
+// What one pass does with each entry, wherever its line comes from. With a
+// held installation folder (the NT family) it reaches items through held
+// folders only; without one, by their paths, checked for links on the way.
 class Pass {
  public:
-  Pass(const char* folder, EntryStates* states)
-      : Folder(folder), FolderLength(strlen(folder)), States(states) {
+  Pass(const char* folder, SysFile held, EntryStates* states)
+      : Folder(folder), FolderLength(strlen(folder)), States(states),
+        UseHeld(held != SYS_INVALID_FILE), Calls(UseHeld ? ItemsInHeldFolders : ItemsByName),
+        Held(held, folder) {
     Plain.Path[0] = 0;
     Outcome.Removed = Outcome.Pending = 0;
   }
@@ -98,16 +61,16 @@ class Pass {
     if (known == EntryDone) return false;
     EntryState now = EntryDone;
     bool removed = false;
-    // A link among the folders on the way would lead outside the folder; a
-    // folder or file learnt earlier still goes through that check.
-    if (FormItemPath(Item, sizeof(Item), Folder, line) &&
-        ReachedThroughPlainFolders(Item, FolderLength, &Plain)) {
-      if (known == EntryFolder)
-        now = (removed = SysRemoveDirectory(Item)) ? EntryDone : EntryFolder;
-      else if (known == EntryFile)
-        now = (removed = SysDeleteFile(Item)) ? EntryDone : EntryFile;
-      else
-        now = FirstAttempt(Item, &Plain, &removed);
+    Item item;
+    switch (Find(line, &item)) {
+      case HeldPath::Reached:
+        now = AttemptEntry(known, Calls, item, &removed);
+        break;
+      case HeldPath::NotNow:
+        now = known;
+        break;
+      default:  // nothing there, or reached only through a link
+        break;
     }
     if (removed) ++Outcome.Removed;
     if (now != known) now = States->Set(index, now);
@@ -119,18 +82,35 @@ class Pass {
   PassOutcome Outcome;
 
  private:
+  // Where the entry's item is: never reached through a link among the
+  // folders on the way, which would lead outside the installation folder.
+  HeldPath::Outcome Find(const char* line, Item* item) {
+    if (!FormItemPath(Path, sizeof(Path), Folder, line)) return HeldPath::NothingThere;
+    if (UseHeld) {
+      HeldPath::Outcome outcome = Held.Find(line, &item->Folder, &item->Name);
+      item->Path = Held.ItemPath();
+      return outcome;
+    }
+    *item = Item{Path, SYS_INVALID_FILE, Path};
+    return ReachedThroughPlainFolders(Path, FolderLength, &Plain) ? HeldPath::Reached
+                                                                  : HeldPath::PassedOver;
+  }
+
   const char* Folder;
   size_t FolderLength;
   EntryStates* States;
+  bool UseHeld;
+  const ItemOperations& Calls;
+  HeldPath Held;
   PlainFolderMemory Plain;
-  char Item[1024];
+  char Path[1024];
 };
 
 // A pass over the list, from where it stands; it records the entries left to
 // try. *entries: how many entries the list holds.
-PassOutcome PassOverList(SysStream list, const char* folder, EntryStates* states,
+PassOutcome PassOverList(SysStream list, const char* folder, SysFile held, EntryStates* states,
                          PendingEntries* pending, int* entries) {
-  Pass pass(folder, states);
+  Pass pass(folder, held, states);
   pending->Clear();
   *entries = 0;
   char line[ListLineSize];
@@ -142,8 +122,9 @@ PassOutcome PassOverList(SysStream list, const char* folder, EntryStates* states
 }
 
 // A pass over the entries the previous pass left to try, in the list's order.
-PassOutcome PassOverPending(const char* folder, EntryStates* states, PendingEntries* pending) {
-  Pass pass(folder, states);
+PassOutcome PassOverPending(const char* folder, SysFile held, EntryStates* states,
+                            PendingEntries* pending) {
+  Pass pass(folder, held, states);
   uint32_t index;
   const char* line;
   while (pending->Next(&index, &line))
@@ -152,7 +133,7 @@ PassOutcome PassOverPending(const char* folder, EntryStates* states, PendingEntr
 }
 
 // The deletion passes over the list, from its start.
-void DeleteListedItems(SysStream list, const char* folder) {
+void DeleteListedItems(SysStream list, const char* folder, SysFile held) {
   // A folder goes only once it is empty, so passes repeat while any item
   // went and any entry is left to try. Each item goes once, so more passes
   // than entries + 1 mean that something keeps re-creating one.
@@ -161,8 +142,9 @@ void DeleteListedItems(SysStream list, const char* folder) {
   int entries = 0;
   bool fromList = true;
   for (int pass = 0;; ++pass) {
-    PassOutcome outcome = fromList ? PassOverList(list, folder, &states, &pending, &entries)
-                                   : PassOverPending(folder, &states, &pending);
+    PassOutcome outcome = fromList
+                              ? PassOverList(list, folder, held, &states, &pending, &entries)
+                              : PassOverPending(folder, held, &states, &pending);
     if (outcome.Removed == 0 || outcome.Pending == 0 || pass >= entries) break;
     // An entry that stays unknown, for want of memory, is tried again: the
     // record holds it too.
@@ -170,6 +152,23 @@ void DeleteListedItems(SysStream list, const char* folder) {
     if (fromList) SysStreamRewind(list);
   }
 }
+
+// The installation folder, held for the run on the NT family.
+class HeldInstallation {
+ public:
+  HeldInstallation() : Handle(SYS_INVALID_FILE) {}
+  ~HeldInstallation() { Release(); }
+  bool Hold(const char* folder) { return (Handle = HoldFolder(folder)) != SYS_INVALID_FILE; }
+  void Release() {
+    if (Handle != SYS_INVALID_FILE) SysCloseHandle(Handle);
+    Handle = SYS_INVALID_FILE;
+  }
+  SysFile Handle;
+
+ private:
+  HeldInstallation(const HeldInstallation&);
+  HeldInstallation& operator=(const HeldInstallation&);
+};
 
 }  // namespace
 
@@ -220,6 +219,10 @@ RemovalOutcome RunUninstall(bool quiet) {
       (exeAttributes & SysFileAttributeDirectory) || !SysSetCurrentDirectory(folder))
     return RemovalNothingChanged;
   AddSlash(folder);
+  // On the NT family the items go only through the folder held now: what
+  // its path or the paths below it come to name later does not count.
+  HeldInstallation held;
+  if (NtMajorVersion() && !held.Hold(folder)) return RemovalNothingChanged;
 
   if (!quiet && SysMessageBox(LoadText(StrConfirmUninstall), LoadText(StrUninstallCaption),
                               SysMbYesNo | SysMbIconQuestion | SysMbSetForeground) != SysIdYes)
@@ -238,10 +241,12 @@ RemovalOutcome RunUninstall(bool quiet) {
   RemoveIntegration();
   // The language library is one of the listed files.
   LanguageLibrary.Free();
-  DeleteHelpIndexFiles();
+  DeleteHelpIndexFiles(held.Handle != SYS_INVALID_FILE ? ItemsInHeldFolders : ItemsByName,
+                       held.Handle);
 
-  DeleteListedItems(list, folder);
+  DeleteListedItems(list, folder, held.Handle);
   SysStreamClose(list);
+  held.Release();
   // The list goes only with the script ready: a run stopped before then is
   // repeated in full when started again.
   return WriteRemovalScript(exePath, quiet, ListFileName);

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -59,12 +60,26 @@ struct FsNode {
   int64_t Size = -1;  // as listed; -1: the length of Data
   std::string LinkTarget;  // a junction's or a file link's target
   std::shared_ptr<mem::VersionInfo> Version;
+  uint64_t Id = 0;          // the object, whatever its names: its file index
+  bool HardLinked = false;  // other names share the object
 };
 
 struct FileHandle {
   std::string Key;
   int64_t Position = 0;
   bool Device = false;
+  uint64_t Id = 0;  // the object it stays on, wherever it goes
+  uint32_t Access = 0, Share = 0;
+};
+
+// Another process, acting once at a chosen moment: before the first counted
+// call after the nth of an operation, or after a path is gone.
+struct OtherProcess {
+  std::string Operation;
+  int Left = 0;
+  std::string Gone;
+  bool Due = false;
+  std::function<void()> Action;
 };
 
 struct Stream {
@@ -95,6 +110,8 @@ struct Machine {
   uintptr_t NextKey = 0x10000;
 
   std::map<std::string, FsNode> Files;  // by lower-case full path
+  uint64_t NextId = 1;
+  std::vector<OtherProcess> Others;
   std::map<SysFile, FileHandle> Handles;
   std::map<SysStream, Stream> Streams;
   std::map<SysFind, Listing> Listings;
@@ -155,9 +172,17 @@ void Record(const std::string& op, const std::vector<std::string>& args) {
   M().Calls.push_back(line);
 }
 
-// Counts one platform call; true when a fault was set for it.
+void RunOtherProcesses();
+
+// Counts one platform call; true when a fault was set for it. Another
+// process acts, when its moment has come, before the call.
 bool Faulted(const char* operation) {
   Machine& m = M();
+  if (!m.Others.empty()) {
+    RunOtherProcesses();
+    for (OtherProcess& other : m.Others)
+      if (other.Left > 0 && other.Operation == operation && --other.Left == 0) other.Due = true;
+  }
   int n = ++m.CallCount;
   if (m.Tracing) m.Trace.push_back(operation);
   return n == m.FailAt || (m.StopAt != 0 && n >= m.StopAt);
@@ -281,6 +306,92 @@ bool HasChildren(const std::string& full) {
   if (prefix.back() != '\\') prefix += "\\";
   auto it = M().Files.lower_bound(prefix);
   return it != M().Files.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+}
+
+// ---- Objects, their names and their handles ----
+uint64_t NewId() { return M().NextId++; }
+
+// The key of a name of the object; "" when it has none left.
+std::string KeyOf(uint64_t id) {
+  for (auto& f : M().Files)
+    if (f.second.Id == id) return f.first;
+  return "";
+}
+
+uint32_t LinkCount(const FsNode& node) {
+  if (!node.HardLinked) return 1;
+  uint32_t names = 0;
+  for (auto& f : M().Files) names += f.second.Id == node.Id;
+  return names;
+}
+
+// What one name of an object shows of a change, the others show too.
+void SyncNames(const FsNode& changed) {
+  if (!changed.HardLinked) return;
+  for (auto& f : M().Files)
+    if (f.second.Id == changed.Id && &f.second != &changed) {
+      f.second.Data = changed.Data;
+      f.second.Attributes = changed.Attributes;
+      f.second.InUse = changed.InUse;
+    }
+}
+
+// The object a handle stays on, under whatever name it has now; null once
+// it has none.
+FsNode* HandleNode(FileHandle& handle) {
+  auto it = M().Files.find(handle.Key);
+  if (it != M().Files.end() && (it->second.Id == handle.Id || handle.Id == 0)) return &it->second;
+  handle.Key = KeyOf(handle.Id);
+  it = M().Files.find(handle.Key);
+  return it == M().Files.end() ? nullptr : &it->second;
+}
+
+// Only a handle with access to the data takes part in sharing; one that can
+// read or write attributes alone restricts nobody.
+bool SharesData(uint32_t access) {
+  return (access & (SysGenericRead | SysGenericWrite | 0x30000000u | SysDelete | 0x27u)) != 0;
+}
+
+// Whether a handle of this process or another keeps the object from being
+// deleted or renamed: one opened without delete sharing.
+bool HeldAgainstDeletion(uint64_t id) {
+  for (auto& h : M().Handles)
+    if (h.second.Id == id && SharesData(h.second.Access) && !(h.second.Share & SysFileShareDelete))
+      return true;
+  return false;
+}
+
+// Whether anything below a folder is open: the folder cannot be renamed then.
+bool OpenBelow(const std::string& full) {
+  std::string prefix = Lower(full) + "\\";
+  for (auto& h : M().Handles)
+    if (!h.second.Device && HandleNode(h.second) && h.second.Key.compare(0, prefix.size(), prefix) == 0)
+      return true;
+  return false;
+}
+
+// Takes one name away; the object lives on under its others.
+void EraseName(const std::string& key) {
+  auto it = M().Files.find(key);
+  if (it == M().Files.end()) return;
+  uint64_t id = it->second.Id;
+  bool linked = it->second.HardLinked;
+  M().Files.erase(it);
+  if (!linked) return;
+  std::vector<FsNode*> rest;
+  for (auto& f : M().Files)
+    if (f.second.Id == id) rest.push_back(&f.second);
+  if (rest.size() == 1) rest[0]->HardLinked = false;
+}
+
+void RunOtherProcesses() {
+  for (size_t i = 0; i < M().Others.size(); ++i) {
+    OtherProcess& other = M().Others[i];
+    if (!other.Action || !(other.Due || (!other.Gone.empty() && !FindNode(other.Gone)))) continue;
+    std::function<void()> action;
+    action.swap(other.Action);
+    action();  // may add others: other is not to be used after this
+  }
 }
 
 // ---- Registry helpers ----
@@ -512,6 +623,7 @@ void AddFolder(const std::string& path) {
   FsNode& node = M().Files[Lower(full)];
   node.Path = full;
   node.Folder = true;
+  if (!node.Id) node.Id = NewId();
 }
 
 void AddFile(const std::string& path, const std::string& contents, uint32_t attributes) {
@@ -523,6 +635,7 @@ void AddFile(const std::string& path, const std::string& contents, uint32_t attr
   node.Path = full;
   node.Data = contents;
   node.Attributes = attributes;
+  node.Id = NewId();
 }
 
 bool Exists(const std::string& path) { return FindNode(path) != nullptr; }
@@ -531,9 +644,9 @@ bool Remove(const std::string& path) {
   FsNode* n = FindNode(path);
   std::string full = Normalize(path);
   if (!n || n->InUse || (n->Attributes & SysFileAttributeReadOnly) || Parent(full).empty() ||
-      (n->Folder && HasChildren(full)))
+      (n->Folder && HasChildren(full)) || HeldAgainstDeletion(n->Id))
     return false;
-  M().Files.erase(Lower(full));
+  EraseName(Lower(full));
   return true;
 }
 bool IsFolder(const std::string& path) {
@@ -555,7 +668,10 @@ std::vector<std::string> ListTree(const std::string& folder) {
 }
 
 void SetInUse(const std::string& path, bool inUse) {
-  if (FsNode* n = FindNode(path)) n->InUse = inUse;
+  if (FsNode* n = FindNode(path)) {
+    n->InUse = inUse;
+    SyncNames(*n);
+  }
 }
 
 void SetCurrentFolder(const std::string& path) { M().Current = Normalize(path); }
@@ -623,6 +739,54 @@ void AddJunction(const std::string& path, const std::string& target) {
 
 void SetVersionInfo(const std::string& path, const VersionInfo& info) {
   if (FsNode* n = FindNode(path)) n->Version = std::make_shared<VersionInfo>(info);
+}
+
+void AddHardLink(const std::string& path, const std::string& existing) {
+  FsNode* n = FindNode(existing);
+  if (!n || n->Folder) return;
+  n->HardLinked = true;
+  FsNode copy = *n;
+  copy.Path = Normalize(path);
+  M().Files[Lower(copy.Path)] = copy;
+}
+
+bool Rename(const std::string& from, const std::string& to, bool ignoringSharing) {
+  std::string source = Target(from), destination = Target(to);
+  FsNode* n = FindNode(source);
+  if (!n || FindNode(destination) || !IsFolder(Parent(destination)) ||
+      (!ignoringSharing && (HeldAgainstDeletion(n->Id) || OpenBelow(source))))
+    return false;
+  // The item and everything below it move; handles stay on them.
+  std::string prefix = Lower(source);
+  std::vector<std::pair<std::string, FsNode>> moved;
+  for (auto it = M().Files.lower_bound(prefix); it != M().Files.end();) {
+    if (it->first.compare(0, prefix.size(), prefix) != 0) break;
+    if (it->first.size() > prefix.size() && it->first[prefix.size()] != '\\') {
+      ++it;
+      continue;
+    }
+    FsNode node = it->second;
+    node.Path = destination + node.Path.substr(source.size());
+    moved.push_back({Lower(node.Path), node});
+    it = M().Files.erase(it);
+  }
+  for (auto& m : moved) M().Files[m.first] = m.second;
+  return true;
+}
+
+void AfterCall(const std::string& operation, int nth, std::function<void()> action) {
+  OtherProcess other;
+  other.Operation = operation;
+  other.Left = nth;
+  other.Action = action;
+  M().Others.push_back(other);
+}
+
+void WhenGone(const std::string& path, std::function<void()> action) {
+  OtherProcess other;
+  other.Gone = path;
+  other.Action = action;
+  M().Others.push_back(other);
 }
 
 SysModule ExeModule() { return (SysModule)(uintptr_t)0x1000; }
@@ -999,11 +1163,13 @@ void SysRegCloseKey(SysKey key) { M().Keys.erase(key); }
 // ---- Files and folders ------------------------------------------------------
 namespace {
 
-SysFile CreateFileAs(const char* operation, const char* path, uint32_t disposition) {
+SysFile CreateFileAs(const char* operation, const char* path, uint32_t access, uint32_t share,
+                     uint32_t disposition, uint32_t flags) {
   // Creations are recorded; the many opens of existing files are not.
+  bool noFollow = (flags & SysFileFlagOpenReparsePoint) != 0;
   if (disposition != SysOpenExisting) {
     Record(operation, {path, Hex(disposition)});
-    Change(operation, IsDevice(path) ? path : Target(path, true));
+    Change(operation, IsDevice(path) ? path : Target(path, !noFollow));
   }
   if (Faulted(operation) || ShouldFail(operation, path)) return SYS_INVALID_FILE;
   SysFile h = (SysFile)M().NextHandle;
@@ -1012,30 +1178,39 @@ SysFile CreateFileAs(const char* operation, const char* path, uint32_t dispositi
     M().Handles[h] = FileHandle{"nul", 0, true};
     return h;
   }
-  std::string full = Target(path, true);
+  std::string full = Target(path, !noFollow);
   FsNode* node = FindNode(full);
   if (disposition == SysOpenExisting) {
-    if (!node || node->Folder) return SYS_INVALID_FILE;
+    if (!node || (node->Folder && !(flags & SysFileFlagBackupSemantics))) return SYS_INVALID_FILE;
   } else {
     if (disposition == SysCreateNew && (node || FindNode(path))) return SYS_INVALID_FILE;
     if (node && (node->Folder || (node->Attributes & SysFileAttributeReadOnly) || node->InUse))
       return SYS_INVALID_FILE;
     std::string parent = Parent(full);
     if (parent.empty() || !mem::IsFolder(parent)) return SYS_INVALID_FILE;
-    mem::AddFile(full, "");
+    if (node) {
+      // The same file, emptied: its other names show it too.
+      node->Data.clear();
+      SyncNames(*node);
+    } else {
+      mem::AddFile(full, "");
+    }
+    node = FindNode(full);
   }
-  M().Handles[h] = FileHandle{Lower(full), 0, false};
+  if ((access & SysDelete) && HeldAgainstDeletion(node->Id)) return SYS_INVALID_FILE;
+  M().Handles[h] = FileHandle{Lower(full), 0, false, node->Id, access, share};
   return h;
 }
 
 }  // namespace
 
-SysFile SysCreateFile(const char* path, uint32_t, uint32_t, uint32_t disposition, uint32_t) {
-  return CreateFileAs("CreateFile", path, disposition);
+SysFile SysCreateFile(const char* path, uint32_t access, uint32_t share, uint32_t disposition,
+                      uint32_t flags) {
+  return CreateFileAs("CreateFile", path, access, share, disposition, flags);
 }
 
-SysFile SysCreateOwnerOnlyFile(const char* path, uint32_t, uint32_t disposition) {
-  return CreateFileAs("CreateOwnerOnlyFile", path, disposition);
+SysFile SysCreateOwnerOnlyFile(const char* path, uint32_t access, uint32_t disposition) {
+  return CreateFileAs("CreateOwnerOnlyFile", path, access, 0, disposition, 0);
 }
 
 bool SysWriteFile(SysFile file, const void* data, uint32_t count, uint32_t* written) {
@@ -1047,8 +1222,10 @@ bool SysWriteFile(SysFile file, const void* data, uint32_t count, uint32_t* writ
     *written = count;
     return true;
   }
-  std::string& contents = M().Files[it->second.Key].Data;
-  contents.replace((size_t)it->second.Position, count, (const char*)data, count);
+  FsNode* node = HandleNode(it->second);
+  if (!node) return false;
+  node->Data.replace((size_t)it->second.Position, count, (const char*)data, count);
+  SyncNames(*node);
   it->second.Position += count;
   *written = count;
   return true;
@@ -1059,9 +1236,9 @@ bool SysReadFile(SysFile file, void* buffer, uint32_t count, uint32_t* read) {
   auto it = M().Handles.find(file);
   if (Faulted("ReadFile") || it == M().Handles.end() || ShouldFail("ReadFile", it->second.Key)) return false;
   if (it->second.Device) return true;
-  auto node = M().Files.find(it->second.Key);
-  if (node == M().Files.end()) return false;
-  const std::string& data = node->second.Data;
+  FsNode* node = HandleNode(it->second);
+  if (!node) return false;
+  const std::string& data = node->Data;
   int64_t pos = it->second.Position;
   if (pos < (int64_t)data.size()) {
     uint32_t n = (uint32_t)std::min<int64_t>(count, (int64_t)data.size() - pos);
@@ -1080,7 +1257,10 @@ uint32_t SysSetFilePointer(SysFile file, int32_t low, int32_t* high, uint32_t or
   int64_t distance = high ? (int64_t)(((uint64_t)(uint32_t)*high << 32) | (uint32_t)low) : low;
   int64_t base = 0;
   if (origin == 1) base = it->second.Position;
-  if (origin == 2) base = (int64_t)M().Files[it->second.Key].Data.size();
+  if (origin == 2) {
+    FsNode* node = HandleNode(it->second);
+    base = node ? (int64_t)node->Data.size() : 0;
+  }
   int64_t pos = base + distance;
   if (pos < 0) return 0xFFFFFFFFu;
   it->second.Position = pos;
@@ -1111,27 +1291,49 @@ uint32_t SysGetFileAttributes(const char* path) {
 
 bool SysSetFileAttributes(const char* path, uint32_t attributes) {
   Record("SetFileAttributes", {path, Hex(attributes)});
-  FsNode* n = FindNode(path, true);  // through a link to its target, as the system does
   Change("SetFileAttributes", Target(path, true));
-  if (Faulted("SetFileAttributes") || !n || ShouldFail("SetFileAttributes", path)) return false;
+  bool faulted = Faulted("SetFileAttributes");
+  FsNode* n = FindNode(path, true);  // through a link to its target, as the system does
+  if (faulted || !n || ShouldFail("SetFileAttributes", path)) return false;
   n->Attributes = attributes & ~(uint32_t)SysFileAttributeDirectory;
+  SyncNames(*n);
   return true;
 }
 
-bool SysDeleteFile(const char* path) {
-  Record("DeleteFile", {path});
-  Change("DeleteFile", Target(path));
-  FsNode* n = FindNode(path);
-  if (Faulted("DeleteFile") || !n || n->Folder || n->InUse ||
-      (n->Attributes & SysFileAttributeReadOnly) || ShouldFail("DeleteFile", path))
+namespace {
+
+// DeleteFileA of an item found: a file, or a link as itself.
+bool DeleteName(const std::string& full, const char* operation, const std::string& argument) {
+  FsNode* n = FindNode(full);
+  if (!n || n->Folder || n->InUse || (n->Attributes & SysFileAttributeReadOnly) ||
+      HeldAgainstDeletion(n->Id) || ShouldFail(operation, argument))
     return false;
-  std::string key = Lower(Target(path));
+  std::string key = Lower(full);
   auto respawn = M().Respawning.find(key);
   if (respawn != M().Respawning.end() && respawn->second > 0)
     --respawn->second;
   else
-    M().Files.erase(key);
+    EraseName(key);
   return true;
+}
+
+// RemoveDirectoryA of an item found: an empty folder, or a junction as itself.
+bool RemoveFolderName(const std::string& full, const char* operation, const std::string& argument) {
+  FsNode* n = FindNode(full);
+  if (!n || !n->Folder || n->InUse || HasChildren(full) || Parent(full).empty() ||
+      (n->Attributes & SysFileAttributeReadOnly) || HeldAgainstDeletion(n->Id) ||
+      ShouldFail(operation, argument))
+    return false;
+  M().Files.erase(Lower(full));
+  return true;
+}
+
+}  // namespace
+
+bool SysDeleteFile(const char* path) {
+  Record("DeleteFile", {path});
+  Change("DeleteFile", Target(path));
+  return !Faulted("DeleteFile") && DeleteName(Target(path), "DeleteFile", path);
 }
 
 bool SysCreateDirectory(const char* path) {
@@ -1148,15 +1350,9 @@ bool SysCreateDirectory(const char* path) {
 
 bool SysRemoveDirectory(const char* path) {
   Record("RemoveDirectory", {path});
-  FsNode* n = FindNode(path);
   std::string full = Target(path);
   Change("RemoveDirectory", full);
-  if (Faulted("RemoveDirectory") || !n || !n->Folder || n->InUse || HasChildren(full) ||
-      Parent(full).empty() || (n->Attributes & SysFileAttributeReadOnly) ||
-      ShouldFail("RemoveDirectory", path))
-    return false;
-  M().Files.erase(Lower(full));
-  return true;
+  return !Faulted("RemoveDirectory") && RemoveFolderName(full, "RemoveDirectory", path);
 }
 
 namespace {
@@ -1280,9 +1476,92 @@ bool SysFindNextFile(SysFind find, SysFindData* data) {
 
 void SysFindClose(SysFind find) { M().Listings.erase(find); }
 
+// ---- Files through the handles of open folders --------------------------------
+namespace {
+
+// The full path of name in the folder that a handle stays on, wherever that
+// folder is now; "" when the handle is no open folder or name is more than
+// one name.
+std::string PathAt(SysFile folder, const char* name) {
+  auto it = M().Handles.find(folder);
+  if (it == M().Handles.end() || it->second.Device) return "";
+  FsNode* node = HandleNode(it->second);
+  std::string n = name;
+  if (!node || !node->Folder || n.empty() || n == "." || n == ".." ||
+      n.find_first_of("\\/") != std::string::npos)
+    return "";
+  return node->Path + (node->Path.back() == '\\' ? "" : "\\") + n;
+}
+
+FsNode* OpenNode(SysFile file) {
+  auto it = M().Handles.find(file);
+  return it == M().Handles.end() || it->second.Device ? nullptr : HandleNode(it->second);
+}
+
+}  // namespace
+
+bool SysGetFileInformationByHandle(SysFile file, SysFileInformation* info) {
+  bool faulted = Faulted("GetFileInformationByHandle");
+  FsNode* n = OpenNode(file);
+  if (faulted || !n || ShouldFail("GetFileInformationByHandle", n->Path)) return false;
+  info->Attributes = n->Folder ? SysFileAttributeDirectory | n->Attributes
+                               : (n->Attributes ? n->Attributes : 0x80);
+  info->VolumeSerial = 0x0DA0000u | (uint8_t)(n->Path[0] & ~0x20);
+  info->Index = n->Id;
+  info->Links = LinkCount(*n);
+  return true;
+}
+
+SysFile SysCreateFileAt(SysFile folder, const char* name, uint32_t access, uint32_t share,
+                        uint32_t flags) {
+  bool faulted = Faulted("CreateFileAt");
+  std::string full = PathAt(folder, name);
+  if (faulted || full.empty() || ShouldFail("CreateFileAt", full)) return SYS_INVALID_FILE;
+  FsNode* node = FindNode(full, !(flags & SysFileFlagOpenReparsePoint));
+  if (!node || (node->Folder && !(flags & SysFileFlagBackupSemantics)) ||
+      ((access & SysDelete) && HeldAgainstDeletion(node->Id)))
+    return SYS_INVALID_FILE;
+  SysFile h = (SysFile)M().NextHandle;
+  M().NextHandle += 4;
+  M().Handles[h] = FileHandle{Lower(node->Path), 0, false, node->Id, access, share};
+  return h;
+}
+
+bool SysDeleteFileAt(SysFile folder, const char* name) {
+  bool faulted = Faulted("DeleteFileAt");
+  std::string full = PathAt(folder, name);
+  Record("DeleteFileAt", {full.empty() ? name : full});
+  Change("DeleteFileAt", full.empty() ? name : full);
+  return !faulted && !full.empty() && DeleteName(full, "DeleteFileAt", full);
+}
+
+bool SysRemoveDirectoryAt(SysFile folder, const char* name) {
+  bool faulted = Faulted("RemoveDirectoryAt");
+  std::string full = PathAt(folder, name);
+  Record("RemoveDirectoryAt", {full.empty() ? name : full});
+  Change("RemoveDirectoryAt", full.empty() ? name : full);
+  return !faulted && !full.empty() && RemoveFolderName(full, "RemoveDirectoryAt", full);
+}
+
+bool SysSetFileAttributesByHandle(SysFile file, uint32_t attributes) {
+  bool faulted = Faulted("SetFileAttributesByHandle");
+  FsNode* n = OpenNode(file);
+  std::string path = n ? n->Path : "?";
+  Record("SetFileAttributesByHandle", {path, Hex(attributes)});
+  Change("SetFileAttributesByHandle", path);
+  if (faulted || !n || !(M().Handles[file].Access & (SysFileWriteAttributes | SysGenericWrite)) ||
+      ShouldFail("SetFileAttributesByHandle", path))
+    return false;
+  // Normal stands alone, for "none"; a folder keeps its folder bit.
+  n->Attributes = attributes & ~(uint32_t)(SysFileAttributeDirectory | SysFileAttributeNormal);
+  SyncNames(*n);
+  return true;
+}
+
 SysVersionInfo SysGetFileVersionInfo(const char* path) {
+  bool faulted = Faulted("GetFileVersionInfo");
   FsNode* n = FindNode(path);
-  if (Faulted("GetFileVersionInfo") || !n || !n->Version) return nullptr;
+  if (faulted || !n || !n->Version) return nullptr;
   SysVersionInfo block = new SysVersionInfoTag;
   block->Info = *n->Version;
   for (uint32_t t : block->Info.Translations)
@@ -1326,7 +1605,13 @@ SysStream SysStreamOpen(const char* path, const char* mode) {
       return nullptr;
     std::string parent = Parent(full);
     if (parent.empty() || !mem::IsFolder(parent)) return nullptr;
-    mem::AddFile(full, "");
+    if (node) {
+      // The same file, emptied: its other names show it too.
+      node->Data.clear();
+      SyncNames(*node);
+    } else {
+      mem::AddFile(full, "");
+    }
   }
   SysStream s = (SysStream)M().NextHandle;
   M().NextHandle += 4;
@@ -1356,8 +1641,9 @@ size_t SysStreamWrite(const void* data, size_t size, SysStream stream) {
   auto it = M().Streams.find(stream);
   if (Faulted("StreamWrite") || it == M().Streams.end()) return 0;
   if (ShouldFail("StreamWrite", it->second.Key)) return 0;
-  std::string& contents = M().Files[it->second.Key].Data;
-  contents.replace(it->second.Position, size, (const char*)data, size);
+  FsNode& node = M().Files[it->second.Key];
+  node.Data.replace(it->second.Position, size, (const char*)data, size);
+  SyncNames(node);
   it->second.Position += size;
   return size;
 }

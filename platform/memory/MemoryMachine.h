@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +75,21 @@ void AddJunction(const std::string& path, const std::string& target);
 // A symbolic link to a file: a reparse point of its own that deletion removes,
 // while setting attributes or writing through its name reaches the target.
 void AddFileLink(const std::string& path, const std::string& target);
+// A second name of an existing file: both show its contents and attributes,
+// and a handle on either counts both names.
+void AddHardLink(const std::string& path, const std::string& existing);
+// Renames an item, with everything below it, as another process would. It
+// cannot while a handle holds the item without delete sharing, or anything
+// below a folder is open, unless ignoringSharing (as a process outside the
+// system's sharing rules, say a Unix one under Wine). Handles stay on what
+// moved. False when it cannot.
+bool Rename(const std::string& from, const std::string& to, bool ignoringSharing = false);
+// Another process acting once, at a chosen moment: before the first counted
+// call after the nth call of the operation (its name without the Sys
+// prefix), or after path is gone. The action uses these mem:: functions,
+// which count and record nothing, and never the system operations.
+void AfterCall(const std::string& operation, int nth, std::function<void()> action);
+void WhenGone(const std::string& path, std::function<void()> action);
 // Something re-creates the file as soon as it is deleted, this many times
 // (each deletion still succeeds).
 void SetRespawning(const std::string& path, int times);

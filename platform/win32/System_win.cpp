@@ -265,6 +265,143 @@ bool SysFindNextFile(SysFind find, SysFindData* data) {
 
 void SysFindClose(SysFind find) { FindClose((HANDLE)find); }
 
+// ---- Files through the handles of open folders ----------------------------
+static_assert(SysDelete == DELETE && SysFileListDirectory == FILE_LIST_DIRECTORY &&
+                  SysFileReadAttributes == FILE_READ_ATTRIBUTES &&
+                  SysFileWriteAttributes == FILE_WRITE_ATTRIBUTES &&
+                  SysFileShareDelete == FILE_SHARE_DELETE &&
+                  SysFileFlagBackupSemantics == FILE_FLAG_BACKUP_SEMANTICS &&
+                  SysFileFlagOpenReparsePoint == FILE_FLAG_OPEN_REPARSE_POINT,
+              "file constants");
+
+// The system's native calls take a folder's handle as the root of a name;
+// they are in ntdll, which every process of the NT family has loaded.
+namespace {
+
+struct NtName {  // UNICODE_STRING
+  USHORT Length, MaximumLength;
+  WCHAR* Buffer;
+};
+struct NtObject {  // OBJECT_ATTRIBUTES
+  ULONG Length;
+  HANDLE Root;
+  NtName* Name;
+  ULONG Attributes;
+  void* Security;
+  void* QualityOfService;
+};
+struct NtIoStatus {  // IO_STATUS_BLOCK
+  void* Status;
+  ULONG_PTR Information;
+};
+struct NtBasicInformation {  // FILE_BASIC_INFORMATION
+  LARGE_INTEGER CreationTime, LastAccessTime, LastWriteTime, ChangeTime;
+  ULONG Attributes;
+};
+const ULONG NtCaseInsensitive = 0x40;
+const ULONG NtFileBasicInformation = 4, NtFileDispositionInformation = 13;
+
+struct NtCalls {
+  LONG(WINAPI* CreateFile)(HANDLE*, ACCESS_MASK, NtObject*, NtIoStatus*, LARGE_INTEGER*, ULONG,
+                           ULONG, ULONG, ULONG, void*, ULONG);
+  LONG(WINAPI* SetInformationFile)(HANDLE, NtIoStatus*, void*, ULONG, ULONG);
+};
+
+const NtCalls* Nt() {
+  static NtCalls calls;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    if (HMODULE ntdll = GetModuleHandleA("ntdll.dll")) {
+      calls.CreateFile = FindProcedure<decltype(calls.CreateFile)>(ntdll, "NtCreateFile");
+      calls.SetInformationFile =
+          FindProcedure<decltype(calls.SetInformationFile)>(ntdll, "NtSetInformationFile");
+    }
+  }
+  return calls.CreateFile && calls.SetInformationFile ? &calls : nullptr;
+}
+
+// An existing item by its name in the folder, in the ANSI code page as the
+// ...A calls take it. The name is the last part of the path, so a link there
+// is followed only without FILE_OPEN_REPARSE_POINT.
+HANDLE OpenAt(SysFile folder, const char* name, ACCESS_MASK access, ULONG share, ULONG options) {
+  const NtCalls* nt = Nt();
+  // Before Windows 2000 there were no reparse points, and the option's bit
+  // meant something else.
+  if (NtMajorVersion() < 5) options &= ~(ULONG)FILE_OPEN_REPARSE_POINT;
+  WCHAR wide[1024];
+  int n = nt ? MultiByteToWideChar(CP_ACP, 0, name, -1, wide, 1024) : 0;
+  // An empty name would open the folder itself.
+  if (n <= 1) return INVALID_HANDLE_VALUE;
+  NtName text = {(USHORT)((n - 1) * sizeof(WCHAR)), (USHORT)(n * sizeof(WCHAR)), wide};
+  NtObject object = {sizeof(object), Fh(folder), &text, NtCaseInsensitive, nullptr, nullptr};
+  NtIoStatus io;
+  HANDLE file = nullptr;
+  LONG status = nt->CreateFile(&file, access | SYNCHRONIZE, &object, &io, nullptr, 0, share,
+                               FILE_OPEN, options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+  return status >= 0 ? file : INVALID_HANDLE_VALUE;
+}
+
+const ULONG AnyShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+const ULONG AsItself = FILE_OPEN_FOR_BACKUP_INTENT | FILE_OPEN_REPARSE_POINT;
+
+}  // namespace
+
+bool SysDeleteFileAt(SysFile folder, const char* name) {
+  // Deleted as the handle closes: an open that could not delete fails as
+  // DeleteFileA fails (a read-only file, one in use or running), and a
+  // call fewer than a disposition set after the open is worth it for the
+  // many files of a removal.
+  HANDLE file = OpenAt(folder, name, DELETE, AnyShare,
+                       FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE | AsItself);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+bool SysRemoveDirectoryAt(SysFile folder, const char* name) {
+  // As RemoveDirectoryA does: only setting the disposition tells whether a
+  // folder is empty.
+  HANDLE file = OpenAt(folder, name, DELETE, AnyShare, FILE_DIRECTORY_FILE | AsItself);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BOOLEAN dispose = TRUE;
+  NtIoStatus io;
+  bool removed = Nt()->SetInformationFile(file, &io, &dispose, sizeof(dispose),
+                                          NtFileDispositionInformation) >= 0;
+  CloseHandle(file);
+  return removed;
+}
+
+bool SysGetFileInformationByHandle(SysFile file, SysFileInformation* info) {
+  BY_HANDLE_FILE_INFORMATION found;
+  if (!GetFileInformationByHandle(Fh(file), &found)) return false;
+  info->Attributes = found.dwFileAttributes;
+  info->VolumeSerial = found.dwVolumeSerialNumber;
+  info->Index = ((uint64_t)found.nFileIndexHigh << 32) | found.nFileIndexLow;
+  info->Links = found.nNumberOfLinks;
+  return true;
+}
+
+SysFile SysCreateFileAt(SysFile folder, const char* name, uint32_t access, uint32_t share,
+                        uint32_t flags) {
+  // As CreateFileA turns its flags into the native call's options.
+  ULONG options = (flags & FILE_FLAG_BACKUP_SEMANTICS) ? FILE_OPEN_FOR_BACKUP_INTENT
+                                                       : FILE_NON_DIRECTORY_FILE;
+  if (flags & FILE_FLAG_OPEN_REPARSE_POINT) options |= FILE_OPEN_REPARSE_POINT;
+  return (SysFile)OpenAt(folder, name, access, share, options);
+}
+
+bool SysSetFileAttributesByHandle(SysFile file, uint32_t attributes) {
+  const NtCalls* nt = Nt();
+  if (!nt) return false;
+  // Times of zero stay as they are; attributes of zero would too.
+  NtBasicInformation basic;
+  ZeroMemory(&basic, sizeof(basic));
+  basic.Attributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+  NtIoStatus io;
+  return nt->SetInformationFile(Fh(file), &io, &basic, sizeof(basic), NtFileBasicInformation) >= 0;
+}
+
 namespace {
 
 // The version library is not one that the system always takes from its own

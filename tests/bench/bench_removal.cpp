@@ -4,7 +4,8 @@
 // plus the usual files, the running executable among them, which cannot go.
 // A run with an empty list is taken away, so the figures are what the
 // entries cost. "fs calls" are the calls on the items (attribute reads and
-// clears, deletions, the folder checks on the way); "list reads" are the
+// clears, deletions, the folders on the way opened, checked and held);
+// closing a handle is no counted call. "list reads" are the
 // lines read from the list, through the runtime's buffer, by the passes that
 // read it ("list passes"; the others walk the entries left to try);
 // "calls" are both together.

@@ -1,8 +1,9 @@
 // The list file is outside input: whatever its bytes, reading it must stay
 // within its buffers, every entry must be the start of one of its lines
 // (never a later piece of a long one), no entry may form a path that leaves
-// the installation folder, and walking an item's folders for links must stay
-// within the path.
+// the installation folder, and walking an item's folders for links, or
+// holding them, must stay within the path: an item reached through held
+// folders is one name inside the installation folder.
 //
 // Input: the first byte picks the code page (single or double byte) and the
 // folder's length; the rest is the list file.
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/HeldFolders.h"
 #include "platform/Helpers.h"
 #include "platform/memory/MemoryMachine.h"
 #include "uninstall/ListFile.h"
@@ -46,6 +48,15 @@ bool Climbs(const char* entry) {
   }
 }
 
+// Whether a name found below a held folder is one name: not empty, no "."
+// or "..", no separator, stepped over as the system steps over names.
+bool IsOneName(const char* name) {
+  if (!*name || !strcmp(name, ".") || !strcmp(name, "..")) return false;
+  for (const char* p = name; *p; p = NextNameChar(p))
+    if (IsPathSeparator((uint8_t)*p)) return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -65,6 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> path(1024);
   PlainFolderMemory plain;
   plain.Path[0] = 0;
+  mem::AddFolder(folder);
+  SysFile root = HoldFolder(folder.c_str());
+  if (root == SYS_INVALID_FILE) __builtin_trap();
+  HeldPath* held = new HeldPath(root, folder.c_str());
   size_t lineStart = 0;  // where the next entry's line may start, at the earliest
   while (ReadListEntry(list, line.data())) {
     size_t length = strlen(line.data());
@@ -92,7 +107,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (kept <= folder.size() || memcmp(plain.Path, path.data(), kept) != 0 ||
          !IsPathSeparator((uint8_t)path[kept])))
       __builtin_trap();
+    // The folders on the way made, so that holding them goes deep.
+    std::string parent = path.data();
+    size_t cut = parent.find_last_of("\\/");
+    if (cut != std::string::npos && cut > folder.size()) mem::AddFolder(parent.substr(0, cut));
+    SysFile in;
+    const char* name;
+    if (held->Find(entry.data(), &in, &name) == HeldPath::Reached) {
+      std::string item = held->ItemPath();
+      size_t at = (size_t)(name - held->ItemPath());
+      if (item.compare(0, folder.size(), folder) != 0 || at < folder.size() ||
+          item.size() > path.size() || !IsOneName(name) || in == SYS_INVALID_FILE)
+        __builtin_trap();
+    }
   }
+  delete held;
+  SysCloseHandle(root);
   SysStreamClose(list);
   return 0;
 }

@@ -67,8 +67,10 @@ std::vector<Place> AllowedPlaces() {
       {std::string(CurrentVersion) + "Shell Extensions\\Approved", false,
        "RegSetValue RegDeleteValue", ODA_CLSID},
       {std::string(Folder) + "\\Uninstall.lst", false, "DeleteFile", ""},
-      {std::string(Folder) + "\\ondavo.gid", false, "SetFileAttributes DeleteFile", ""},
-      {std::string(Folder) + "\\ondavo.fts", false, "SetFileAttributes DeleteFile", ""},
+      {std::string(Folder) + "\\ondavo.gid", false,
+       "SetFileAttributes DeleteFile SetFileAttributesByHandle DeleteFileAt", ""},
+      {std::string(Folder) + "\\ondavo.fts", false,
+       "SetFileAttributes DeleteFile SetFileAttributesByHandle DeleteFileAt", ""},
       {ScriptPath, false, "CreateOwnerOnlyFile CreateFile DeleteFile", ""},
       {"NUL", false, "CreateFile", ""},
   };

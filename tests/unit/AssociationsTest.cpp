@@ -651,13 +651,55 @@ TEST_F(TemplateFiles, CreatedOnceAndNeverRewritten) {
   options.ShellIntegration = 1;
   const std::string zip = std::string(ExeFolder) + "\\zipnew.dat";
   mem::AddFile(zip, "the user's own bytes");
+  const std::string oda = std::string(ExeFolder) + "\\odanew.dat";
   ApplyAssociations(&options);
+  EXPECT_EQ(OdaBytes, mem::FileContents(oda));
+  mem::AddFile(oda, "changed since");
   ApplyAssociations(&options);
   EXPECT_EQ("the user's own bytes", mem::FileContents(zip));
+  EXPECT_EQ("changed since", mem::FileContents(oda));
   EXPECT_EQ(zip, Str(HKCR, ".zip\\ShellNew", "FileName"));
-  std::vector<std::string> opens = {
-      "StreamOpen C:\\Program Files\\Ondavo\\odanew.dat|wb"};  // once, for the missing one
-  EXPECT_EQ(opens, mem::CallsOf("StreamOpen"));
+}
+
+// A user may plant anything at a template's name before an elevated set-up:
+// nothing is written through it, and what it leads to stays as it was.
+TEST_F(TemplateFiles, ANamePlantedAtATemplateIsNeitherFollowedNorFilled) {
+  const std::string zip = std::string(ExeFolder) + "\\zipnew.dat";
+  const std::string victim = "C:\\Windows\\victim.dat";
+  struct Case {
+    const char* What;
+    void (*Plant)(const std::string& zip, const std::string& victim);
+    const char* Victim;  // its contents after, "<none>" when it must not exist
+  };
+  const Case cases[] = {
+      {"a link to a missing file",
+       [](const std::string& z, const std::string& v) { mem::AddFileLink(z, v); }, "<none>"},
+      {"a link to an empty file",
+       [](const std::string& z, const std::string& v) {
+         mem::AddFile(v, "");
+         mem::AddFileLink(z, v);
+       },
+       ""},
+      {"a second name of an empty file",
+       [](const std::string& z, const std::string& v) {
+         mem::AddFile(v, "");
+         mem::AddHardLink(z, v);
+       },
+       ""},
+      {"a folder", [](const std::string& z, const std::string&) { mem::AddFolder(z); }, "<none>"},
+  };
+  for (const Case& c : cases) {
+    mem::Reset();
+    c.Plant(zip, victim);
+    SetupOptions options = NoOptions();
+    options.Associate[ZipRow] = 1;
+    options.ShellIntegration = 1;
+    ApplyAssociations(&options);
+    EXPECT_EQ(c.Victim, mem::Exists(victim) ? mem::FileContents(victim) : "<none>") << c.What;
+    EXPECT_TRUE(mem::Exists(zip)) << c.What;
+    EXPECT_NE(ZipBytes, mem::FileContents(zip)) << c.What;
+    EXPECT_EQ(zip, Str(HKCR, ".zip\\ShellNew", "FileName")) << c.What;
+  }
 }
 
 // An empty one is what a run cut short between making and filling it leaves.
@@ -675,7 +717,7 @@ TEST_F(TemplateFiles, UncreatableFileStillNamedInTheRegistry) {
   SetupOptions options = NoOptions();
   options.Associate[OdaRow] = 1;
   options.ShellIntegration = 1;
-  mem::Fail("StreamOpen", "odanew.dat");
+  mem::Fail("CreateFile", "odanew.dat");
   ApplyAssociations(&options);
   EXPECT_FALSE(mem::Exists(std::string(ExeFolder) + "\\odanew.dat"));
   EXPECT_EQ(std::string(ExeFolder) + "\\odanew.dat", Str(HKCR, ".oda\\ShellNew", "FileName"));

@@ -35,12 +35,21 @@ class RemovalTest : public MachineFixture {
 
   static void List(const std::string& bytes) { mem::AddFile(In("Uninstall.lst"), bytes); }
 
-  // How many calls tried to delete the item: one a pass, and in the pass that
-  // first meets a folder, or a file whose deletion a clear may let through, a
-  // deletion as a file before the one that counts.
+  // How many calls tried to delete the item, by its path or through the
+  // folder it lies in: one a pass, and in the pass that first meets a
+  // folder, or a file whose deletion a clear may let through, a deletion as
+  // a file before the one that counts.
   static int Tries(const std::string& path) {
-    return (int)(mem::CallsOf("DeleteFile " + path).size() +
-                 mem::CallsOf("RemoveDirectory " + path).size());
+    int tries = 0;
+    for (const char* call : {"DeleteFile ", "DeleteFileAt ", "RemoveDirectory ", "RemoveDirectoryAt "})
+      tries += (int)mem::CallsOf(call + path).size();
+    return tries;
+  }
+
+  // How many calls cleared the item's attributes, by its path or its handle.
+  static int Clears(const std::string& path) {
+    return (int)(mem::CallsOf("SetFileAttributes " + path + "|0x0").size() +
+                 mem::CallsOf("SetFileAttributesByHandle " + path + "|0x0").size());
   }
 
   // Everything a removal could change: the registry and every file.

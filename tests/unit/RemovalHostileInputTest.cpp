@@ -33,6 +33,7 @@ TEST_F(HostileRemovalTest, AnExecutablePathThatLeadsNowhereStopsBeforeTheQuestio
       {"the ANSI path is a look-alike of the real one",
        [] { mem::SetExeWidePath(u"C:\\Program Files\\\uff2fndavo\\uninstall.exe"); }},
       {"the folder cannot be entered", [] { mem::Fail("SetCurrentDirectory", Folder); }},
+      {"the folder cannot be held", [] { mem::Fail("CreateFile", Folder); }},
       {"the path fills its buffer",
        [] { mem::SetExePath("C:\\" + std::string(1030, 'x') + "\\uninstall.exe"); }},
   };
@@ -75,11 +76,100 @@ TEST_F(HostileRemovalTest, ALinkedSubfolderIsNotFollowedAndAListedLinkGoesAlone)
   // The links themselves are listed, and only they go.
   EXPECT_EQ(std::vector<std::string>({In("uninstall.exe")}), mem::ListTree(Folder));
   // Nothing went through the link while it stood.
-  int gone = CallIndex("RemoveDirectory " + In("linked"));
+  int gone = CallIndex("RemoveDirectoryAt " + In("linked"));
   ASSERT_LT(0, gone);
   for (int i = 0; i < gone; ++i)
     EXPECT_EQ(std::string::npos, mem::Calls()[i].find("\\linked\\")) << mem::Calls()[i];
-  EXPECT_TRUE(mem::CallsOf("SetFileAttributes " + In("readme.txt")).empty());
+  EXPECT_EQ(0, Clears(In("readme.txt")));
+}
+
+// A user who may change the installation folder watches a listed file go,
+// then puts a link to a folder of the administrators' in the place of its
+// folder: the entries after it must not reach that folder.
+TEST_F(HostileRemovalTest, AFolderSwappedForALinkDuringTheRunLeadsNowhere) {
+  struct Case {
+    const char* What;
+    bool Nt;
+    bool IgnoringSharing;  // the racer: a process outside the system's sharing rules
+    bool AfterCheck;       // it swaps as soon as "sub" is checked, else once first.txt is gone
+    bool Swapped;
+    bool TheirsStays;
+  };
+  const Case cases[] = {
+      // The folder is held open against renaming from the start.
+      {"NT, a racer bound by sharing", true, false, false, false, true},
+      // The swap happens, but the items go through the folder held, now
+      // under its new name.
+      {"NT, a racer beyond sharing", true, true, false, true, true},
+      {"NT, a racer beyond sharing, between check and deletion", true, true, true, true, true},
+      // By name, as the 9x family keeps it (it has no links): fooled.
+      {"9x, by name", false, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    mem::Reset();
+    if (!c.Nt) SetVersion(SysPlatformWin32Windows, 4, 10);
+    mem::AddFile("C:\\Admins\\later.txt", "theirs");
+    mem::AddFile(In("sub\\first.txt"), "1");
+    mem::AddFile(In("sub\\later.txt"), "2");
+    List("sub\\first.txt\r\nsub\\later.txt\r\nsub\r\n");
+    const bool ignoring = c.IgnoringSharing;
+    auto swap = [ignoring] {
+      if (mem::Rename(In("sub"), In("sub.old"), ignoring)) mem::AddJunction(In("sub"), "C:\\Admins");
+    };
+    // The installation folder is checked first, then "sub".
+    if (c.AfterCheck)
+      mem::AfterCall("GetFileInformationByHandle", 2, swap);
+    else
+      mem::WhenGone(In("sub\\first.txt"), swap);
+    mem::ClearCalls();
+
+    EXPECT_EQ(0, Remove()) << c.What;
+
+    EXPECT_EQ(c.Swapped, mem::Exists(In("sub.old"))) << c.What;
+    EXPECT_EQ(c.TheirsStays, mem::Exists("C:\\Admins\\later.txt")) << c.What;
+    EXPECT_TRUE(mem::IsFolder("C:\\Admins")) << c.What << ": the link goes as itself";
+    if (c.Nt) {
+      EXPECT_FALSE(mem::Exists(In("sub\\later.txt")) || mem::Exists(In("sub.old\\later.txt")))
+          << c.What << ": the product's own file went";
+      for (const std::string& call : mem::CallsOf("DeleteFile"))
+        EXPECT_EQ(std::string::npos, call.find("sub")) << c.What << ": by name " << call;
+    } else {
+      EXPECT_TRUE(mem::CallsOf("DeleteFileAt").empty()) << c.What;
+    }
+  }
+}
+
+// Names that the removal does not own can be second names of files it must
+// not change: their attributes stay as they are, whatever a clear could do.
+TEST_F(HostileRemovalTest, AClearNeverReachesAFileThatOtherNamesShare) {
+  struct Case {
+    const char* What;
+    const char* Entry;  // a second name of C:\Admins\data.dat
+    uint32_t Attributes;
+    bool InUse;
+    bool NameStays;
+  };
+  const Case cases[] = {
+      {"read-only: not cleared, so not deleted", "ro.dat", 0x21, false, true},
+      {"in use, plain: left as it is", "busy.dat", 0x20, true, true},
+      {"hidden: the name goes at once", "hidden.dat", 0x22, false, false},
+      {"a help index file, read-only and system", "ondavo.gid", 0x25, false, true},
+  };
+  for (const Case& c : cases) {
+    mem::Reset();
+    mem::AddFile("C:\\Admins\\data.dat", "theirs", c.Attributes);
+    mem::AddHardLink(In(c.Entry), "C:\\Admins\\data.dat");
+    mem::SetInUse("C:\\Admins\\data.dat", c.InUse);
+    List(std::string(c.Entry) + "\r\n");
+    mem::ClearCalls();
+
+    EXPECT_EQ(0, Remove()) << c.What;
+
+    EXPECT_EQ(c.Attributes, SysGetFileAttributes("C:\\Admins\\data.dat")) << c.What;
+    EXPECT_EQ("theirs", mem::FileContents("C:\\Admins\\data.dat")) << c.What;
+    EXPECT_EQ(c.NameStays, mem::Exists(In(c.Entry))) << c.What;
+    EXPECT_TRUE(mem::CallsOf("SetFileAttributesByHandle").empty()) << c.What;
+  }
 }
 
 TEST_F(HostileRemovalTest, WhateverHoldsTheScriptsNameGoesBeforeANewFileIsMade) {

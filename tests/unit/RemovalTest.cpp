@@ -28,10 +28,9 @@ TEST_F(RemovalTest, FolderListedBeforeItsFilesGoesInTheSecondPass) {
 }
 
 TEST_F(RemovalTest, AnItemIsReadOnlyWhenItStaysAndClearedOnlyWhereAClearCounts) {
-  // "docs" is listed before its files; its own read also shows the folder
-  // plain for the entries below it. A file that nothing stops goes at once,
-  // unread; one that stays is read once and left cleared, as is any item
-  // whose attributes could stop its deletion.
+  // "docs" is listed before its files. A file that nothing stops goes at
+  // once, unread; one that stays is read once and left cleared, as is any
+  // item whose attributes could stop its deletion.
   mem::AddFile(In("docs\\a.txt"), "a");
   mem::AddFile(In("docs\\held.txt"), "h", 0x22);  // hidden
   mem::SetInUse(In("docs\\held.txt"), true);
@@ -50,21 +49,23 @@ TEST_F(RemovalTest, AnItemIsReadOnlyWhenItStaysAndClearedOnlyWhereAClearCounts) 
     bool Stays;
   };
   const Case cases[] = {
-      // Not empty in passes 1 and 2, as "held.txt" stays; read again in pass 2
-      // on the way to that file, since nothing learnt spares that check.
-      {"docs", 2, 0, 1 + 2, true},
+      // Not empty in passes 1 and 2, as "held.txt" stays; read again as it
+      // is held on the way to its files, in pass 1 and in pass 2.
+      {"docs", 3, 0, 1 + 2, true},
       {"docs\\a.txt", 0, 0, 1, false},
       {"docs\\held.txt", 1, 1, 1 + 2, true},  // cleared and deleted again, as it is hidden
       {"busy.txt", 1, 1, 2, true},
       {"locked", 1, 1, 1 + 1, false},
-      {"missing.txt", 1, 1, 1, false},  // deletion, read and clear fail: never tried again
+      // Deletion and read fail, and the clear finds nothing to open: never
+      // tried again.
+      {"missing.txt", 1, 0, 1, false},
   };
   for (const Case& c : cases) {
     std::string path = In(c.Entry);
     int reads = 0;
     for (const std::string& read : mem::AttributeReads()) reads += read == path;
     EXPECT_EQ(c.Reads, reads) << c.Entry;
-    EXPECT_EQ(c.Clears, (int)mem::CallsOf("SetFileAttributes " + path + "|0x0").size()) << c.Entry;
+    EXPECT_EQ(c.Clears, Clears(path)) << c.Entry;
     EXPECT_EQ(c.Tries, Tries(path)) << c.Entry;
     EXPECT_EQ(c.Stays, mem::Exists(path)) << c.Entry;
     if (c.Stays && !mem::IsFolder(path)) {
@@ -77,7 +78,7 @@ TEST_F(RemovalTest, OnlyMissingItemsMakeExactlyOnePass) {
   List("gone.txt\r\nsub\\gone\r\n");
   EXPECT_EQ(0, Remove());
   EXPECT_EQ(1, Tries(In("gone.txt")));
-  EXPECT_EQ(1, Tries(In("sub\\gone")));
+  EXPECT_EQ(0, Tries(In("sub\\gone"))) << "no folder on the way, nothing to try";
 }
 
 TEST_F(RemovalTest, ItemsInUseAreRetriedInEveryPassAndLeft) {
@@ -103,10 +104,11 @@ TEST_F(RemovalTest, WithoutMemoryForWhatThePassesLearntEveryEntryIsTriedInEveryP
 
   EXPECT_EQ(0, Remove());
 
-  // As without any record: pass 1 the file, pass 2 the folder, pass 3 finds nothing.
+  // As without any record: pass 1 the file, pass 2 the folder, pass 3 finds
+  // nothing; the file's folder being gone, nothing is there to try.
   EXPECT_EQ(std::vector<std::string>({In("held.txt"), In("uninstall.exe")}),
             mem::ListTree(Folder));
-  EXPECT_EQ(3, Tries(In("docs\\a.txt")));
+  EXPECT_EQ(1, Tries(In("docs\\a.txt")));
   EXPECT_EQ(3, Tries(In("held.txt")));
 }
 
@@ -136,8 +138,8 @@ int RewindsOfFourPasses() {
                {"held.txt", 4}, {"gone.txt", 1}};
   for (const Case& c : cases) {
     std::string path = Folder + "\\" + c.Entry;
-    EXPECT_EQ(c.Tries, (int)(mem::CallsOf("DeleteFile " + path).size() +
-                             mem::CallsOf("RemoveDirectory " + path).size()))
+    EXPECT_EQ(c.Tries, (int)(mem::CallsOf("DeleteFileAt " + path).size() +
+                             mem::CallsOf("RemoveDirectoryAt " + path).size()))
         << c.Entry;
   }
   return rewinds;
@@ -216,14 +218,16 @@ TEST_F(RemovalTest, HelpIndexFilesAndTheLanguageLibraryGoBeforeThePasses) {
   EXPECT_FALSE(mem::Exists(In("ondavo.fts")));
   EXPECT_FALSE(mem::Exists(In("odalng.dll")));
   EXPECT_EQ("MessageBox Deinstallieren|" ODA_STR_5107 "|0x10024", mem::CallsOf("MessageBox")[0]);
-  int freed = CallIndex("FreeLibrary");
-  int gid = CallIndex("SetFileAttributes ondavo.gid|0x0");
-  EXPECT_LT(CallIndex("ShChangeNotify"), freed);
-  EXPECT_LT(freed, gid);
-  EXPECT_EQ(gid + 1, CallIndex("DeleteFile ondavo.gid"));
-  EXPECT_EQ(gid + 2, CallIndex("SetFileAttributes ondavo.fts|0x0"));
-  EXPECT_EQ(gid + 3, CallIndex("DeleteFile ondavo.fts"));
-  EXPECT_LT(gid + 3, CallIndex("DeleteFile " + In("odalng.dll")));
+  // Each cleared, then deleted, through the installation folder's handle.
+  const std::vector<int> order = {CallIndex("ShChangeNotify"),
+                                  CallIndex("FreeLibrary"),
+                                  CallIndex("SetFileAttributesByHandle " + In("ondavo.gid") + "|0x0"),
+                                  CallIndex("DeleteFileAt " + In("ondavo.gid")),
+                                  CallIndex("SetFileAttributesByHandle " + In("ondavo.fts") + "|0x0"),
+                                  CallIndex("DeleteFileAt " + In("ondavo.fts")),
+                                  CallIndex("DeleteFileAt " + In("odalng.dll"))};
+  for (size_t i = 1; i < order.size(); ++i) EXPECT_LT(order[i - 1], order[i]) << i;
+  EXPECT_LE(0, order[0]);
 }
 
 // ---- The early stops ------------------------------------------------------------
@@ -252,8 +256,10 @@ TEST_F(RemovalTest, AnsweringNoChangesNothing) {
   EXPECT_EQ(-1, Remove({SysIdNo}));
 
   EXPECT_EQ(before, Snapshot());
+  // The folder, held since it was entered, is let go.
   EXPECT_EQ((std::vector<std::string>{"SetCurrentDirectory " + Folder,
-                                      "MessageBox " ODA_STR_5104 "|" ODA_STR_5107 "|0x10024"}),
+                                      "MessageBox " ODA_STR_5104 "|" ODA_STR_5107 "|0x10024",
+                                      "CloseHandle c:\\program files\\ondavo"}),
             mem::Calls());
 }
 
@@ -437,7 +443,7 @@ TEST_F(RemovalTest, ExecutableInADriveRootUsesTheRoot) {
   EXPECT_EQ(0, Remove());
 
   EXPECT_EQ("SetCurrentDirectory C:\\", mem::Calls()[0]);
-  EXPECT_EQ(1u, mem::CallsOf("DeleteFile C:\\a.txt").size()) << "gone, and not tried again";
+  EXPECT_EQ(1u, mem::CallsOf("DeleteFileAt C:\\a.txt").size()) << "gone, and not tried again";
   EXPECT_FALSE(mem::Exists("C:\\a.txt"));
   EXPECT_FALSE(mem::Exists("C:\\Uninstall.lst"));
   EXPECT_EQ(NtScript("C:\\uninstall.exe", "C:\\", Script), mem::FileContents(Script));

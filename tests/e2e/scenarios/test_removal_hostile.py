@@ -1,8 +1,11 @@
 """The removal run under Wine against what a user could plant while it runs
-elevated: a link inside the installation folder, a link in the temporary
-folder under the script's name, folder names that the ANSI or the OEM code
-page turns into other characters, and a registry link in the product key."""
+elevated: a link inside the installation folder, a folder swapped for a link
+while the run deletes, second names of other files at the names the set-up
+and the removal write or clear, a link in the temporary folder under the
+script's name, folder names that the ANSI or the OEM code page turns into
+other characters, and a registry link in the product key."""
 import os
+import threading
 import time
 
 from harness import HarnessError, expect_equal
@@ -91,6 +94,75 @@ def test_a_registry_link_in_the_product_key_goes_without_its_target(sc):
     # then: the link went as itself, with the product key; its target is whole
     expect_equal(victim, sc.reg_dump(r"HKLM\Software\Victim"), "the link's target")
     expect_equal("", sc.reg_dump(r"HKCU\Software\Ondavo"), "the product key")
+
+
+def test_a_folder_swapped_for_a_link_while_the_removal_runs_leads_nowhere(sc):
+    # given: an administrators' folder outside holding "later.txt"; in the
+    # installation, "sub" holds "first.txt" alone, and the list names it,
+    # then many names in "sub" that are gone already, then "sub\later.txt"
+    admins = r"C:\Admins"
+    sc.write(admins + r"\later.txt", "the administrators' file\r\n")
+    entries = (["sub\\first.txt"] + ["sub\\gone%04d.txt" % n for n in range(2000)]
+               + ["sub\\later.txt", "sub"])
+    sc.install(files={"sub\\first.txt": "1", "Uninstall.lst": "".join(e + "\r\n" for e in entries)})
+    # and a user on the Linux side, bound by no sharing: once "first.txt" is
+    # gone, the emptied "sub" becomes a link to the administrators' folder
+    first = sc.unix(FOLDER + r"\sub\first.txt")
+    sub, target = first.parent, sc.unix(admins)
+    swapped = threading.Event()
+
+    def racing_user():
+        deadline = time.monotonic() + 60
+        while first.exists():
+            if time.monotonic() > deadline:
+                return
+            time.sleep(0.0002)
+        os.rmdir(sub)
+        os.symlink(target, sub)
+        swapped.set()
+
+    watcher = threading.Thread(target=racing_user, daemon=True)
+    watcher.start()
+    # when
+    result = quiet_removal(sc)
+    watcher.join(10)
+    # then: the later entries went nowhere through the link
+    assert swapped.is_set(), "the folder was not swapped while the removal ran"
+    expect_equal(0, result.exit_code, "exit code")
+    expect_equal(["later.txt"], sc.listing(admins), "the administrators' folder")
+    expect_equal(["sub\\"], sc.listing(FOLDER), "what stays: the link")
+
+
+def test_second_names_planted_for_the_elevated_runs_change_no_other_file(sc):
+    # given: before the set-up, "zipnew.dat" is a second name of an empty
+    # file of the administrators', "odanew.dat" a link to a file of the
+    # system folder that does not exist yet, and "readme.txt", which the list
+    # names, a second name of a read-only file of theirs
+    empty, locked = r"C:\Admins\empty.dat", r"C:\Admins\locked.txt"
+    planted = r"C:\windows\system32\planted.dll"
+    sc.write(empty, b"")
+    sc.write(locked, "the administrators' file\r\n")
+    sc.install(files={"Ondavo.exe": sc.bin("Ondavo.exe"),
+                      "Uninstall.lst": "readme.txt\r\nodanew.dat\r\nzipnew.dat\r\n"})
+    os.link(sc.unix(empty), sc.unix(FOLDER + r"\zipnew.dat"))
+    os.symlink(sc.unix(r"C:\windows\system32") / "planted.dll", sc.unix(FOLDER + r"\odanew.dat"))
+    os.link(sc.unix(locked), sc.unix(FOLDER + r"\readme.txt"))
+    os.chmod(sc.unix(locked), 0o444)  # read-only, as Wine shows it
+    # when: the silent set-up makes its new-file templates, then the quiet
+    # removal deletes the listed names
+    expect_equal(0, sc.run("/setup /s").exit_code, "exit code of the set-up")
+    sc.kill()  # the program group's folder window
+    found = []
+    if sc.read(empty) != b"":
+        found.append("the set-up wrote into the administrators' empty file")
+    if sc.exists(planted):
+        found.append("the set-up made a file in the system folder")
+    expect_equal(0, quiet_removal(sc).exit_code, "exit code of the removal")
+    if os.stat(sc.unix(locked)).st_mode & 0o222:
+        found.append("the removal cleared the read-only attribute of the administrators' file")
+    # then
+    expect_equal([], found, "changes through names the user planted")
+    expect_equal(b"the administrators' file\r\n", sc.read(locked), "the read-only file")
 
 
 def test_a_hard_link_planted_as_the_scripts_name_leaves_its_target_untouched(sc):
