@@ -298,6 +298,13 @@ bool SysGetSpecialFolderPath(int csidl, char* buffer);
 int SysShFileDelete(const char* from, uint32_t flags);
 // A link file through the ShellLink and PersistFile objects; true when saved.
 bool SysCreateShellLink(const char* target, const char* linkPath, const char* description);
+// A link file made as the new file name inside an open folder, through the
+// folder's handle (NtCreateFile with FILE_CREATE: never over anything that
+// holds the name, a link included), and written by the ShellLink object's
+// IPersistStream into that file alone. A file that could not be written
+// whole is deleted again. True when saved.
+bool SysCreateShellLinkAt(SysFile folder, const char* name, const char* target,
+                          const char* description);
 void SysShChangeNotify(uint32_t event, uint32_t flags);
 void SysShellExecute(const char* verb, const char* file, const char* parameters,
                      const char* folder, int show);  // no owner window
@@ -329,6 +336,11 @@ uint32_t SysGetModuleFileNameW(SysModule module, uint16_t* buffer, uint32_t size
 // default character would stand for it), or the text, of at most 1023
 // units, does not fit.
 bool SysWideCharToMultiByteExact(const uint16_t* text, char* buffer, uint32_t size);
+// GetUserProfileDirectoryA for the process's token (userenv.dll, by its full
+// path in the system folder): the profile folder that the machine records
+// for the run's user, which the user's own settings cannot move. False
+// where the call is missing (the 9x family) or the path does not fit.
+bool SysGetUserProfileDirectory(char* buffer, uint32_t size);
 
 // ---- Dialog controls --------------------------------------------------------
 unsigned SysIsDlgButtonChecked(SysWindow dialog, int id);

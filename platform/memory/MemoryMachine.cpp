@@ -129,6 +129,7 @@ struct Machine {
   mem::ShellState Shell = mem::UnelevatedShell;
   std::string WindowsFolder = "C:\\Windows";
   std::u16string ExeWide;  // empty: the ANSI path's bytes
+  std::string Profile = "C:\\Users\\user";  // the user's profile folder; empty: none found
 
   std::map<SysModule, Module> Modules;
   uintptr_t NextModule = 0x2000;
@@ -825,6 +826,7 @@ void SetElevated(bool elevated) { M().Elevated = elevated; }
 void SetShell(ShellState shell) { M().Shell = shell; }
 void SetWindowsFolder(const std::string& path) { M().WindowsFolder = path; }
 void SetExeWidePath(const std::u16string& path) { M().ExeWide = path; }
+void SetUserProfile(const char* path) { M().Profile = path ? path : ""; }
 
 const std::vector<std::string>& Calls() { return M().Calls; }
 
@@ -1791,6 +1793,20 @@ bool SysCreateShellLink(const char* target, const char* linkPath, const char* de
   return true;
 }
 
+bool SysCreateShellLinkAt(SysFile folder, const char* name, const char* target,
+                          const char* description) {
+  bool faulted = Faulted("CreateShellLinkAt");
+  std::string full = PathAt(folder, name);
+  Record("CreateShellLinkAt", {target, full.empty() ? name : full, description});
+  Change("CreateShellLinkAt", full.empty() ? name : full);
+  // Made new: anything at the name, a link to nowhere included, stops it.
+  if (faulted || full.empty() || M().Files.count(Lower(full)) ||
+      ShouldFail("CreateShellLinkAt", full))
+    return false;
+  mem::AddFile(full, std::string("link:") + target + "|" + description);
+  return true;
+}
+
 void SysShChangeNotify(uint32_t event, uint32_t flags) {
   Record("ShChangeNotify", {Hex(event), Hex(flags)});
   Faulted("ShChangeNotify");  // a notification that fails is simply not sent
@@ -1868,6 +1884,15 @@ bool SysWideCharToMultiByteExact(const uint16_t* text, char* buffer, uint32_t si
     buffer[i] = (char)text[i];
     if (!text[i]) return true;
   }
+}
+
+bool SysGetUserProfileDirectory(char* buffer, uint32_t size) {
+  if (Faulted("GetUserProfileDirectory") || ShouldFail("GetUserProfileDirectory", "") ||
+      M().Version.PlatformId != SysPlatformWin32Nt || M().Profile.empty()) {
+    if (size) buffer[0] = 0;
+    return false;
+  }
+  return CopyOut(M().Profile, buffer, size) < size;
 }
 
 // ---- Dialog controls --------------------------------------------------------

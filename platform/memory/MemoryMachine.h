@@ -138,6 +138,9 @@ void SetWindowsFolder(const std::string& path);  // default C:\Windows
 // The executable's path as GetModuleFileNameW gives it. Without one (and after
 // SetExePath), each byte of the ANSI path stands for the unit of that value.
 void SetExeWidePath(const std::u16string& path);
+// The profile folder the machine records for the run's user (default
+// C:\Users\user, where the special folders lie); null: none is found.
+void SetUserProfile(const char* path);
 
 // ---- Calls, answers, failures ----
 // Every shell, process, file-deletion and user-interface call, in order, as

@@ -322,9 +322,11 @@ const NtCalls* Nt() {
 }
 
 // An existing item by its name in the folder, in the ANSI code page as the
-// ...A calls take it. The name is the last part of the path, so a link there
-// is followed only without FILE_OPEN_REPARSE_POINT.
-HANDLE OpenAt(SysFile folder, const char* name, ACCESS_MASK access, ULONG share, ULONG options) {
+// ...A calls take it (or a new one, with FILE_CREATE). The name is the last
+// part of the path, so a link there is followed only without
+// FILE_OPEN_REPARSE_POINT.
+HANDLE OpenAt(SysFile folder, const char* name, ACCESS_MASK access, ULONG share, ULONG options,
+              ULONG disposition = FILE_OPEN) {
   const NtCalls* nt = Nt();
   // Before Windows 2000 there were no reparse points, and the option's bit
   // meant something else.
@@ -338,7 +340,7 @@ HANDLE OpenAt(SysFile folder, const char* name, ACCESS_MASK access, ULONG share,
   NtIoStatus io;
   HANDLE file = nullptr;
   LONG status = nt->CreateFile(&file, access | SYNCHRONIZE, &object, &io, nullptr, 0, share,
-                               FILE_OPEN, options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+                               disposition, options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
   return status >= 0 ? file : INVALID_HANDLE_VALUE;
 }
 
@@ -574,14 +576,107 @@ int SysShFileDelete(const char* from, uint32_t flags) {
   return SHFileOperationA(&op);
 }
 
-bool SysCreateShellLink(const char* target, const char* linkPath, const char* description) {
+namespace {
+
+// A link object with its target and description; null when there is none.
+IShellLinkA* NewShellLink(const char* target, const char* description) {
   NeedOle();
   IShellLinkA* link = nullptr;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                              (void**)&link)))
-    return false;
+                              (void**)&link)) ||
+      !link)
+    return nullptr;
   link->SetPath(target);
   link->SetDescription(description);
+  return link;
+}
+
+// What a link object writes itself into: the one file made for it. It lives
+// on its user's stack, so it counts no references.
+class FileStream : public IStream {
+ public:
+  explicit FileStream(HANDLE file) : File(file) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
+    *out = IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_ISequentialStream) ||
+                   IsEqualIID(id, IID_IStream)
+               ? this
+               : nullptr;
+    return *out ? S_OK : E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE Read(void*, ULONG, ULONG* read) override {
+    if (read) *read = 0;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Write(const void* data, ULONG count, ULONG* written) override {
+    DWORD n = 0;
+    BOOL ok = WriteFile(File, data, count, &n, nullptr);
+    if (written) *written = n;
+    return ok && n == count ? S_OK : STG_E_CANTSAVE;
+  }
+  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* at) override {
+    LONG high = move.HighPart;
+    SetLastError(NO_ERROR);
+    DWORD low = SetFilePointer(File, (LONG)move.LowPart, &high, origin);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return STG_E_INVALIDFUNCTION;
+    if (at) {
+      at->LowPart = low;
+      at->HighPart = (DWORD)high;
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*,
+                                   ULARGE_INTEGER*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+    return STG_E_INVALIDFUNCTION;
+  }
+  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+    return STG_E_INVALIDFUNCTION;
+  }
+  HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+ private:
+  HANDLE File;
+};
+
+}  // namespace
+
+bool SysCreateShellLinkAt(SysFile folder, const char* name, const char* target,
+                          const char* description) {
+  // Made new, unshared, through the folder's handle: whatever holds the name
+  // makes it fail, and nothing else can reach the file while it is written.
+  HANDLE file = OpenAt(folder, name, GENERIC_WRITE | DELETE, 0, FILE_NON_DIRECTORY_FILE,
+                       FILE_CREATE);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool saved = false;
+  if (IShellLinkA* link = NewShellLink(target, description)) {
+    IPersistStream* persist = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistStream, (void**)&persist)) && persist) {
+      FileStream stream(file);
+      saved = SUCCEEDED(persist->Save(&stream, TRUE));
+      persist->Release();
+    }
+    link->Release();
+  }
+  if (!saved) {
+    BOOLEAN dispose = TRUE;
+    NtIoStatus io;
+    Nt()->SetInformationFile(file, &io, &dispose, sizeof(dispose), NtFileDispositionInformation);
+  }
+  CloseHandle(file);
+  return saved;
+}
+
+bool SysCreateShellLink(const char* target, const char* linkPath, const char* description) {
+  IShellLinkA* link = NewShellLink(target, description);
+  if (!link) return false;
   bool saved = false;
   IPersistFile* file = nullptr;
   if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, (void**)&file)) && file) {
@@ -712,6 +807,27 @@ bool SysIsWindowProcessElevated(SysWindow window) {
   bool elevated = ProcessIsElevated(process);
   CloseHandle(process);
   return elevated;
+}
+
+bool SysGetUserProfileDirectory(char* buffer, uint32_t size) {
+  typedef BOOL(WINAPI * ProfileDirectoryCall)(HANDLE, LPSTR, LPDWORD);
+  static ProfileDirectoryCall profileDirectory = nullptr;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    // Not a library that the system always takes from its own folder.
+    char path[MAX_PATH + 16];
+    if (HMODULE userenv = SystemFolderFile(path, sizeof(path), "userenv.dll") ? LoadLibraryA(path)
+                                                                            : nullptr)
+      profileDirectory = FindProcedure<ProfileDirectoryCall>(userenv, "GetUserProfileDirectoryA");
+  }
+  HANDLE token = nullptr;
+  if (!profileDirectory || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+    return false;
+  DWORD n = size;
+  bool found = profileDirectory(token, buffer, &n) != FALSE;
+  CloseHandle(token);
+  return found;
 }
 
 uint32_t SysGetModuleFileNameW(SysModule module, uint16_t* buffer, uint32_t size) {
