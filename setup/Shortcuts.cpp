@@ -1,8 +1,11 @@
 #include "setup/Shortcuts.h"
 
 #include "localisation/ExtResource.h"
+#include "platform/HeldFolders.h"
+#include "platform/HeldTree.h"
 #include "platform/Helpers.h"
 #include "platform/Text.h"
+#include "setup/LinkPlace.h"
 
 namespace {
 
@@ -26,16 +29,35 @@ bool PlaceIn(char* out, const char* folder, const char* name, const char* suffix
   return AppendText(out, 1024, name) && AppendText(out, 1024, suffix);
 }
 
+const char* const LinkFile = "Ondavo.lnk";
+
+// A link in a held folder: whatever holds its file name already (a link, a
+// second name of another file) goes as itself, and the link is made new, so
+// that nothing is written through what was there.
+void PutLinkAt(SysFile folder, const char* file, const char* target) {
+  SysDeleteFileAt(folder, file);
+  SysCreateShellLinkAt(folder, file, target, "Ondavo");
+}
+
 void UpdateLink(int csidl, bool wanted, const char* program) {
+  if (wanted && !program[0]) return;
+  if (NtMajorVersion()) {
+    LinkPlace place;
+    if (!place.Open(csidl)) return;
+    if (wanted)
+      PutLinkAt(place.Folder(), LinkFile, program);
+    else
+      SysDeleteFileAt(place.Folder(), LinkFile);
+    return;
+  }
   char folder[1024], link[1024];
   bool found = csidl == SysCsidlDesktopDirectory ? DesktopFolderPath(folder)
                                                  : SysGetSpecialFolderPath(csidl, folder);
   if (!found || !PlaceIn(link, folder, "Ondavo", ".lnk")) return;
-  if (wanted) {
-    if (program[0]) CreateShortcut(program, link, "Ondavo");
-  } else {
+  if (wanted)
+    CreateShortcut(program, link, "Ondavo");
+  else
     SysDeleteFile(link);
-  }
 }
 
 // A row's link name: its translation, or the executable's own English text
@@ -52,7 +74,36 @@ const char* LinkName(const GroupLink& row, char* english, int size) {
   return nullptr;
 }
 
+// The NT family's group: made, filled and removed only as a plain folder in
+// a held place, through its handle; its tree goes without following a link
+// inside it, which the shell's file operation would delete the target of.
+void UpdateGroupInPlace(int csidl, bool wanted, char* output, const char* const names[]) {
+  LinkPlace programs;
+  char group[1025];
+  if (!programs.Open(csidl) || !PlaceIn(group, programs.FolderPath(), "Ondavo", "")) return;
+  if (!wanted) {
+    RemoveTreeAt(programs.Folder(), "Ondavo", group);
+    return;
+  }
+  SysCreateDirectory(group);
+  SysFile held;
+  if (HoldSubfolder(programs.Folder(), "Ondavo", group, &held) != FolderHeld) return;
+  if (output) CopyText(output, 1024, group);
+  for (int row = 0; row < GroupLinkCount; ++row) {
+    char file[1024], target[1024];
+    if (names[row] && CopyText(file, sizeof(file), names[row]) &&
+        AppendText(file, sizeof(file), ".lnk") &&
+        ExeSiblingPath(target, sizeof(target), GroupLinks[row].Target))
+      PutLinkAt(held, file, target);
+  }
+  SysCloseHandle(held);
+}
+
 void UpdateGroup(int csidl, bool wanted, char* output, const char* const names[]) {
+  if (NtMajorVersion()) {
+    UpdateGroupInPlace(csidl, wanted, output, names);
+    return;
+  }
   char programs[1024], group[1025];
   if (!SysGetSpecialFolderPath(csidl, programs) || !PlaceIn(group, programs, "Ondavo", "")) return;
   if (!wanted) {

@@ -98,11 +98,15 @@ std::vector<Place> AllowedPlaces() {
   }
   for (const std::string& item : ListedItems()) places.push_back({item, false, "", ""});
   for (int csidl : {SysCsidlDesktopDirectory, SysCsidlStartMenu})
-    places.push_back({mem::SpecialFolder(csidl) + "\\Ondavo.lnk", false, "CreateShellLink DeleteFile",
-                      ""});
+    places.push_back({mem::SpecialFolder(csidl) + "\\Ondavo.lnk", false,
+                      "CreateShellLink DeleteFile CreateShellLinkAt DeleteFileAt", ""});
+  // On the NT family the groups' links go through their held folders, and
+  // the groups' trees item by item.
   for (int csidl : {SysCsidlPrograms, SysCsidlCommonPrograms})
     places.push_back({mem::SpecialFolder(csidl) + "\\Ondavo", true,
-                      "CreateDirectory CreateShellLink ShFileDelete", ""});
+                      "CreateDirectory CreateShellLink ShFileDelete CreateShellLinkAt DeleteFileAt "
+                      "RemoveDirectoryAt SetFileAttributesByHandle",
+                      ""});
   return places;
 }
 

@@ -116,9 +116,10 @@ TEST_F(HostileRemovalTest, AFolderSwappedForALinkDuringTheRunLeadsNowhere) {
     auto swap = [ignoring] {
       if (mem::Rename(In("sub"), In("sub.old"), ignoring)) mem::AddJunction(In("sub"), "C:\\Admins");
     };
-    // The installation folder is checked first, then "sub".
+    // The installation folder is checked first, then the four link places
+    // as the integration is undone, then "sub".
     if (c.AfterCheck)
-      mem::AfterCall("GetFileInformationByHandle", 2, swap);
+      mem::AfterCall("GetFileInformationByHandle", 6, swap);
     else
       mem::WhenGone(In("sub\\first.txt"), swap);
     mem::ClearCalls();

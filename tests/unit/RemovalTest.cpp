@@ -342,7 +342,7 @@ TEST_F(RemovalTest, RemoveIntegrationUndoesTheSetUpInItsOrder) {
       CallIndex("RegSetValue HKCR\\.zip|Content Type"),
       CallIndex("ShChangeNotify 0x8000000|0x1000"),
       CallIndex("RegDeleteKey HKCR\\Ondavo\\shellex\\ContextMenuHandlers\\{"),
-      CallIndex("ShFileDelete C:\\Users\\user\\Start Menu\\Programs\\Ondavo"),
+      Exactly("RemoveDirectoryAt C:\\Users\\user\\Start Menu\\Programs\\Ondavo"),
       Exactly("RegDeleteKeyAsLink HKCR\\Ondavo"),
       Exactly("RegDeleteKeyAsLink HKCR\\Ondavo.ZIP"),
       Exactly("RegDeleteKeyAsLink HKCR\\Ondavo.REV"),

@@ -29,12 +29,15 @@ class LinkPlan : public MachineFixture {
   static std::string Link(const std::string& target) {
     return "link:C:\\Program Files\\Ondavo\\" + target + "|Ondavo";
   }
-  static std::vector<std::string> GroupCalls(const std::string& group) {
-    return {"CreateDirectory " + group,
-            "CreateShellLink " + App + "|" + group + "\\Ondavo.lnk|Ondavo",
-            "CreateShellLink C:\\Program Files\\Ondavo\\Ondavo.hlp|" + group + "\\Ondavo help.lnk|Ondavo",
-            "CreateShellLink C:\\Program Files\\Ondavo\\Oda.txt|" + group +
-                "\\Console ODA manual.lnk|Ondavo"};
+  // What the set-up changes to fill a group on the NT family: each link's
+  // name is cleared (whatever held it goes as itself), then the link is made new.
+  static std::vector<std::string> GroupChanges(const std::string& group) {
+    std::vector<std::string> changes = {"CreateDirectory " + group};
+    for (const char* name : {"Ondavo.lnk", "Ondavo help.lnk", "Console ODA manual.lnk"}) {
+      changes.push_back("DeleteFileAt " + group + "\\" + name);
+      changes.push_back("CreateShellLinkAt " + group + "\\" + name);
+    }
+    return changes;
   }
   static void ExpectGroup(const std::string& group) {
     EXPECT_EQ(Link("Ondavo.exe"), mem::FileContents(group + "\\Ondavo.lnk"));
@@ -45,18 +48,34 @@ class LinkPlan : public MachineFixture {
 
 TEST_F(LinkPlan, EveryLinkOnNtFamily) {
   char output[1024];
+  mem::ClearChanges();
   Update(Links(1, 1, 1), output);
   std::vector<std::string> expected = {
-      "CreateShellLink " + App + "|" + Desktop + "\\Ondavo.lnk|Ondavo",
-      "CreateShellLink " + App + "|" + StartMenu + "\\Ondavo.lnk|Ondavo"};
-  for (const std::string& call : GroupCalls(UserGroup)) expected.push_back(call);
-  for (const std::string& call : GroupCalls(CommonGroup)) expected.push_back(call);
-  EXPECT_EQ(expected, mem::Calls());
+      "DeleteFileAt " + Desktop + "\\Ondavo.lnk", "CreateShellLinkAt " + Desktop + "\\Ondavo.lnk",
+      "DeleteFileAt " + StartMenu + "\\Ondavo.lnk", "CreateShellLinkAt " + StartMenu + "\\Ondavo.lnk"};
+  for (const std::string& change : GroupChanges(UserGroup)) expected.push_back(change);
+  for (const std::string& change : GroupChanges(CommonGroup)) expected.push_back(change);
+  EXPECT_EQ(expected, mem::Changes());
   EXPECT_STREQ(UserGroup.c_str(), output);
   EXPECT_EQ(Link("Ondavo.exe"), mem::FileContents(Desktop + "\\Ondavo.lnk"));
   EXPECT_EQ(Link("Ondavo.exe"), mem::FileContents(StartMenu + "\\Ondavo.lnk"));
   ExpectGroup(UserGroup);
   ExpectGroup(CommonGroup);
+}
+
+TEST_F(LinkPlan, The9xFamilyWritesByPath) {
+  SetVersion(SysPlatformWin32Windows, 4, 10);
+  Update(Links(1, 1, 1));
+  std::vector<std::string> expected = {
+      "CreateShellLink " + App + "|" + Desktop + "\\Ondavo.lnk|Ondavo",
+      "CreateShellLink " + App + "|" + StartMenu + "\\Ondavo.lnk|Ondavo",
+      "CreateDirectory " + UserGroup,
+      "CreateShellLink " + App + "|" + UserGroup + "\\Ondavo.lnk|Ondavo",
+      "CreateShellLink C:\\Program Files\\Ondavo\\Ondavo.hlp|" + UserGroup + "\\Ondavo help.lnk|Ondavo",
+      "CreateShellLink C:\\Program Files\\Ondavo\\Oda.txt|" + UserGroup +
+          "\\Console ODA manual.lnk|Ondavo"};
+  EXPECT_EQ(expected, mem::Calls());
+  ExpectGroup(UserGroup);
 }
 
 TEST_F(LinkPlan, Only9xUsersGroup) {
@@ -101,26 +120,32 @@ TEST_F(LinkPlan, EachFlagClearedUndoesOnlyItsOwnPlace) {
 }
 
 TEST_F(LinkPlan, RemovalClearsEverythingAndNeedsNoBuffer) {
-  Update(Links(1, 1, 1));
-  mem::AddFile(UserGroup + "\\Sub\\deep.txt", "x");
-  mem::ClearCalls();
-  Update(NoOptions());
-  EXPECT_FALSE(mem::Exists(Desktop + "\\Ondavo.lnk"));
-  EXPECT_FALSE(mem::Exists(StartMenu + "\\Ondavo.lnk"));
-  EXPECT_FALSE(mem::Exists(UserGroup));
-  EXPECT_FALSE(mem::Exists(CommonGroup));
-  EXPECT_TRUE(mem::IsFolder("C:\\Users\\user\\Start Menu\\Programs"));
-  std::vector<std::string> expected = {"DeleteFile " + Desktop + "\\Ondavo.lnk",
-                                       "DeleteFile " + StartMenu + "\\Ondavo.lnk",
-                                       "ShFileDelete " + UserGroup + "|0x14",
-                                       "ShFileDelete " + CommonGroup + "|0x14"};
-  EXPECT_EQ(expected, mem::Calls());
+  for (bool nt : {true, false}) {
+    SCOPED_TRACE(nt ? "NT" : "9x");
+    mem::Reset();
+    if (!nt) SetVersion(SysPlatformWin32Windows, 4, 10);
+    Update(Links(1, 1, 1));
+    mem::AddFile(UserGroup + "\\Sub\\deep.txt", "x", SysFileAttributeReadOnly);
+    mem::ClearCalls();
+    Update(NoOptions());
+    EXPECT_FALSE(mem::Exists(Desktop + "\\Ondavo.lnk"));
+    EXPECT_FALSE(mem::Exists(StartMenu + "\\Ondavo.lnk"));
+    EXPECT_FALSE(mem::Exists(UserGroup));
+    EXPECT_FALSE(mem::Exists(CommonGroup));
+    EXPECT_TRUE(mem::IsFolder("C:\\Users\\user\\Start Menu\\Programs"));
+    // The NT family deletes the groups' trees itself, through held folders.
+    std::vector<std::string> shell;
+    if (!nt) shell = {"ShFileDelete " + UserGroup + "|0x14"};
+    EXPECT_EQ(shell, mem::CallsOf("ShFileDelete"));
 
-  // Again, with nothing left: the deletions fail quietly and nothing else happens.
-  mem::ClearCalls();
-  Update(NoOptions());
-  expected = {"DeleteFile " + Desktop + "\\Ondavo.lnk", "DeleteFile " + StartMenu + "\\Ondavo.lnk"};
-  EXPECT_EQ(expected, mem::Calls());
+    // Again, with nothing left: the deletions fail quietly and nothing else happens.
+    mem::ClearChanges();
+    Update(NoOptions());
+    std::vector<std::string> expected = {
+        (nt ? "DeleteFileAt " : "DeleteFile ") + Desktop + "\\Ondavo.lnk",
+        (nt ? "DeleteFileAt " : "DeleteFile ") + StartMenu + "\\Ondavo.lnk"};
+    EXPECT_EQ(expected, mem::Changes());
+  }
 }
 
 TEST_F(LinkPlan, FailedFolderLookupSkipsItsStep) {
@@ -152,8 +177,8 @@ TEST_F(LinkPlan, FailedFolderLookupSkipsItsStep) {
 }
 
 TEST_F(LinkPlan, FailedLinksAndFoldersDoNotStopTheRest) {
-  mem::Fail("CreateShellLink", "Desktop");
-  mem::Fail("CreateShellLink", "help");
+  mem::Fail("CreateShellLinkAt", "Desktop");
+  mem::Fail("CreateShellLinkAt", "help");
   Update(Links(1, 1, 1));
   EXPECT_FALSE(mem::Exists(Desktop + "\\Ondavo.lnk"));
   EXPECT_TRUE(mem::Exists(StartMenu + "\\Ondavo.lnk"));
@@ -181,7 +206,9 @@ TEST_F(LinkPlan, TranslatedNamesThatAreNoPlainFileNamesGiveWayToEnglish) {
                                          UserGroup + "\\Ondavo help.lnk", UserGroup + "\\Ondavo.lnk"};
     EXPECT_EQ(expected, mem::ListTree(UserGroup));
     // Every link lies directly in one of the two groups.
-    for (const std::string& call : mem::CallsOf("CreateShellLink")) {
+    std::vector<std::string> made = mem::CallsOf("CreateShellLinkAt");
+    EXPECT_EQ(6u, made.size());
+    for (const std::string& call : made) {
       std::string link = call.substr(call.find('|') + 1);
       link = link.substr(0, link.find('|'));
       std::string folder = link.substr(0, link.rfind('\\'));
@@ -207,7 +234,12 @@ TEST_F(LinkPlan, DesktopPathHasNoDoubleBackslash) {
   mem::SetSpecialFolder(SysCsidlDesktopDirectory, "D:\\");
   Update(Links(1, 0, 0));
   EXPECT_TRUE(mem::Exists("D:\\Ondavo.lnk"));
-  EXPECT_EQ("CreateShellLink " + App + "|D:\\Ondavo.lnk|Ondavo", mem::CallsOf("CreateShellLink")[0]);
+  EXPECT_EQ("CreateShellLinkAt " + App + "|D:\\Ondavo.lnk|Ondavo", mem::CallsOf("CreateShellLinkAt").at(0));
+  mem::Reset();
+  SetVersion(SysPlatformWin32Windows, 4, 10);
+  mem::SetSpecialFolder(SysCsidlDesktopDirectory, "D:\\");
+  Update(Links(1, 0, 0));
+  EXPECT_EQ("CreateShellLink " + App + "|D:\\Ondavo.lnk|Ondavo", mem::CallsOf("CreateShellLink").at(0));
 }
 
 class FolderRemoval : public MachineFixture {};
