@@ -1782,14 +1782,22 @@ int SysShFileDelete(const char* from, uint32_t flags) {
 
 bool SysCreateShellLink(const char* target, const char* linkPath, const char* description) {
   Record("CreateShellLink", {target, linkPath, description});
-  std::string full = Normalize(linkPath);
+  // Saved as CreateFileA with CREATE_ALWAYS saves: through a link at the
+  // name to its target, and into the file that a second name shares.
+  std::string full = Target(linkPath, true);
   Change("CreateShellLink", full);
   if (Faulted("CreateShellLink") || ShouldFail("CreateShellLink", linkPath) ||
       !mem::IsFolder(Parent(full)))
     return false;
+  std::string data = std::string("link:") + target + "|" + description;
   FsNode* n = FindNode(full);
-  if (n && (n->Folder || n->InUse)) return false;
-  mem::AddFile(full, std::string("link:") + target + "|" + description);
+  if (n && (n->Folder || n->InUse || (n->Attributes & SysFileAttributeReadOnly))) return false;
+  if (!n) {
+    mem::AddFile(full, data);
+    return true;
+  }
+  n->Data = data;
+  SyncNames(*n);
   return true;
 }
 
