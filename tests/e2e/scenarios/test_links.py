@@ -1,6 +1,7 @@
 """The set-up run's shell side under Wine: links and program groups, the
 uninstall entry, the set-up started through its "Change" command, and the
 completion dialog."""
+import ntpath
 import os
 import re
 import shutil
@@ -207,3 +208,67 @@ def test_completion_dialog_in_a_folder_with_blanks_starts_the_right_program(sc):
     assert not sc.exists(r"C:\ondavo-starts.txt"), "C:\\Program.exe was started"
     sc.click(done, 1)
     expect_equal(0, run.wait().exit_code, "exit code")
+
+
+def point_user_folder(sc, name, folder):
+    """Points one of the user's shell folders elsewhere, as the user's own
+    programs can: both keys the shell reads."""
+    for key in ("User Shell Folders", "Shell Folders"):
+        sc.reg_add(r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer" + "\\" + key, name,
+                   folder)
+
+
+def tree(sc, folder):
+    """Every item of a folder tree with its contents (None for a folder)."""
+    return {item: None if item.endswith("\\") else sc.read(folder + "\\" + item)
+            for item in sc.listing(folder) or []}
+
+
+def test_per_user_link_places_steer_no_elevated_write_or_deletion(sc):
+    # given: an administrators' folder tree; the user's Start menu pointed at
+    # the all-users StartUp folder, and the user's Programs at a folder in
+    # the profile whose "Ondavo" is a symbolic link to that tree (Wine shows
+    # it as a folder and a reparse point)
+    sc.install(files={"Ondavo.exe": sc.bin("Ondavo.exe"),
+                      "Uninstall.lst": "Ondavo.exe\r\nodanew.dat\r\nzipnew.dat\r\n"})
+    admins = r"C:\Admins\tree"
+    sc.write(admins + r"\keep.txt", "the administrators' file\r\n")
+    sc.write(admins + r"\sub\deep.txt", "theirs too\r\n")
+    theirs = tree(sc, admins)
+    startup = sc.shell_folder("Common StartUp", common=True)
+    sc.unix(startup).mkdir(parents=True, exist_ok=True)
+    profile = ntpath.dirname(sc.shell_folder("Desktop"))
+    mine = profile + r"\mine"
+    sc.unix(mine).mkdir(parents=True)
+    os.symlink(sc.unix(admins), sc.unix(mine) / "Ondavo")
+    point_user_folder(sc, "Start Menu", startup)
+    point_user_folder(sc, "Programs", mine)
+    # and in the all-users group, a link to another of their trees, which
+    # the shell's file operation would delete through
+    shared = r"C:\Admins\shared"
+    sc.write(shared + r"\manual.txt", "the administrators' manual\r\n")
+    manuals = tree(sc, shared)
+    common_group = sc.shell_folder("Common Programs", common=True) + r"\Ondavo"
+    sc.unix(common_group).mkdir(parents=True)
+    os.symlink(sc.unix(shared), sc.unix(common_group) / "Docs")
+    store_links(sc, 1, 1, 1)
+    found = []
+    # when: the silent set-up, elevated as every run under Wine
+    expect_equal(0, sc.run("/setup /s").exit_code, "exit code of the set-up")
+    # then: no link runs at every logon, and none went into their tree
+    if sc.exists(startup + r"\Ondavo.lnk"):
+        found.append("the set-up put Ondavo.lnk in the all-users StartUp folder")
+    if tree(sc, admins) != theirs:
+        found.append("the set-up wrote into the administrators' tree: %s" % sorted(tree(sc, admins)))
+    # when: the quiet removal
+    expect_equal(0, sc.run("/uninstall /s").exit_code, "exit code of the removal")
+    sc.wait_idle()
+    # then: their trees are whole, and the link stays as it was
+    if tree(sc, admins) != theirs:
+        found.append("the removal changed the administrators' tree: %s" % sorted(tree(sc, admins)))
+    if tree(sc, shared) != manuals:
+        found.append("the removal deleted through the link in the all-users group: %s"
+                     % sorted(tree(sc, shared)))
+    expect_equal([], found, "what the user's shell folders steered")
+    assert os.path.islink(sc.unix(mine) / "Ondavo"), "the link in the user's folder went"
+    expect_equal(None, sc.listing(FOLDER), "the installation folder")
