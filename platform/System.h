@@ -295,6 +295,8 @@ uint32_t SysGetModuleFileNameW(SysModule module, uint16_t* buffer, uint32_t size
 bool SysWideCharToMultiByteExact(const uint16_t* text, char* buffer, uint32_t size);
 
 // ---- Dialog controls --------------------------------------------------------
+// GetDlgItem: null when the dialog has no control of that id.
+SysWindow SysGetDlgItem(SysWindow dialog, int id);
 unsigned SysIsDlgButtonChecked(SysWindow dialog, int id);
 void SysCheckDlgButton(SysWindow dialog, int id, unsigned state);
 void SysEnableDlgItem(SysWindow dialog, int id, bool enable);  // EnableWindow(GetDlgItem)

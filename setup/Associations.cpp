@@ -15,6 +15,9 @@ uint8_t EmptyOdaArchive[20] = {0x00, 'd',  'a',  '!',  0x1A, 0x07, 0x00, 0xCF, 0
                                0x00, 0x00, 0x0D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 uint8_t EmptyZipArchive[22] = {0x00, 0x4B, 0x05, 0x06};
 
+const NewFileTemplate OdaTemplate = {"odanew.dat", EmptyOdaArchive, sizeof(EmptyOdaArchive)};
+const NewFileTemplate ZipTemplate = {"zipnew.dat", EmptyZipArchive, sizeof(EmptyZipArchive)};
+
 namespace {
 
 SysKey const Classes = SYS_HKEY_CLASSES_ROOT;
@@ -40,10 +43,10 @@ void MachineBackupKey(char* key, size_t size, const char* extension) {
   FormatText(key, size, "Software\\Ondavo\\Setup\\%s", extension);
 }
 
-void VolumeName(char* name, size_t size, int number) {
+void VolumeName(char* name, size_t size, const char* prefix, int number) {
   char digits[8];
   FormatDecimal(digits, sizeof(digits), number, 2);
-  FormatText(name, size, ".o%s", digits);
+  FormatText(name, size, "%s%s", prefix, digits);
 }
 
 // An extension as other programs see it. A read that fails gives what a
@@ -192,8 +195,6 @@ bool SaveState(const char* extension, const char* shellNew, OwnTest own, bool* e
   return held || SetRegDword(SYS_HKEY_LOCAL_MACHINE, machinePath, "Exist", before.Exists ? 1 : 0);
 }
 
-const char* TemplateName(int row) { return row == OdaRow ? "odanew.dat" : "zipnew.dat"; }
-
 // A template file is made once and then left as the user may have changed it,
 // unless it is empty: a run cut short between making and filling it leaves it
 // so.
@@ -204,60 +205,58 @@ bool TemplateMissing(const char* path) {
   return file.Open(path, false, true) && file.Read(&byte, 1) == 0;
 }
 
-void InstallTemplate(int row, const char* shellNew) {
-  const uint8_t* bytes = row == OdaRow ? EmptyOdaArchive : EmptyZipArchive;
-  uint32_t count = row == OdaRow ? sizeof(EmptyOdaArchive) : sizeof(EmptyZipArchive);
+void InstallTemplate(const NewFileTemplate& template_, const char* shellNew) {
   DeleteRegKey(Classes, shellNew);
   SysVersion version = {};
   SysGetVersion(&version);
   if (version.Major > 4 || version.Minor > 10) {
     char path[1024];
-    if (!ExeSiblingPath(path, sizeof(path), TemplateName(row))) return;
+    if (!ExeSiblingPath(path, sizeof(path), template_.FileName)) return;
     if (TemplateMissing(path)) {
       if (SysStream file = SysStreamOpen(path, "wb")) {
-        SysStreamWrite(bytes, count, file);
+        SysStreamWrite(template_.Bytes, template_.Size, file);
         SysStreamClose(file);
       }
     }
     SetRegString(Classes, shellNew, "FileName", path);
   } else {
-    SetRegBinary(Classes, shellNew, "Data", bytes, count);
+    SetRegBinary(Classes, shellNew, "Data", template_.Bytes, template_.Size);
   }
 }
 
 // Without a backup, the template entry that names the application's own file
 // still goes; any other stays.
-void DropOwnTemplate(int row, const char* shellNew) {
+void DropOwnTemplate(const ArchiveType& type, const char* shellNew) {
   char path[1024], named[1024];
-  if ((row == OdaRow || row == ZipRow) && ExeSiblingPath(path, sizeof(path), TemplateName(row)) &&
+  if (type.Template && ExeSiblingPath(path, sizeof(path), type.Template->FileName) &&
       GetRegString(Classes, shellNew, "FileName", named, "", sizeof(named)) &&
       EqualsNoCase(named, path))
     DeleteRegValue(Classes, shellNew, "FileName");
 }
 
-void TakeOver(int row, const char* extension, const char* shellNew, const SetupOptions* options) {
+void TakeOver(const ArchiveType& type, const char* extension, const char* shellNew,
+              const SetupOptions* options) {
   bool existed = true;
   // Without its backup stored, the extension stays with its owner.
   if (!IsOwnAssociation(extension) && !SaveState(extension, shellNew, IsOwnClass, &existed))
     return;
-  if (!SetRegString(Classes, extension, "", ArchiveTypes[row].ClassName)) {
+  if (!SetRegString(Classes, extension, "", type.ClassName)) {
     // Not taken over: a key made just now for the class goes again.
     if (!existed) DeleteRegKey(Classes, extension);
     return;
   }
   DeleteRegValue(Classes, extension, "Content Type");
-  if (row == OdaRow) {
+  if (type.VolumePrefix) {
     int volumes = NtMajorVersion() ? 30 : 100;
     for (int i = 0; i < volumes; ++i) {
       char volume[16];
-      VolumeName(volume, sizeof(volume), i);
+      VolumeName(volume, sizeof(volume), type.VolumePrefix, i);
       RegKeyWriter key(Classes, volume);
       key.SetString("", "Ondavo");
       key.DeleteValue("Content Type");
     }
   }
-  if (options->ShellIntegration == 1 && (row == OdaRow || row == ZipRow))
-    InstallTemplate(row, shellNew);
+  if (options->ShellIntegration == 1 && type.Template) InstallTemplate(*type.Template, shellNew);
 }
 
 // Whether the extension's class reads as the backup gives it back.
@@ -302,7 +301,7 @@ bool LeftToAnother(const char* extension, OwnTest own) {
 // Gives the extension back when it still points at the application. True
 // when its backup is no longer needed: it was given back, or it belongs to
 // another program.
-bool Restore(int row, const char* extension, const char* shellNew) {
+bool Restore(const ArchiveType& type, const char* extension, const char* shellNew) {
   if (!IsOwnAssociation(extension)) {
     // Passed over only when seen as another program's twice.
     if (!LeftToAnother(extension, IsOwnClass)) return false;
@@ -315,7 +314,7 @@ bool Restore(int row, const char* extension, const char* shellNew) {
   // extension still reads as the application's, so that the backup stays
   // and a run cut short is finished by the next one.
   if (!saved.Found) {
-    DropOwnTemplate(row, shellNew);
+    DropOwnTemplate(type, shellNew);
   } else if (saved.Existed) {
     if (saved.Content[0])
       SetRegString(Classes, extension, "Content Type", saved.Content);
@@ -334,10 +333,10 @@ bool Restore(int row, const char* extension, const char* shellNew) {
   } else {
     DeleteRegKey(Classes, shellNew);
   }
-  if (row == OdaRow) {
+  if (type.VolumePrefix) {
     for (int i = 0; i < 100; ++i) {
       char volume[16];
-      VolumeName(volume, sizeof(volume), i);
+      VolumeName(volume, sizeof(volume), type.VolumePrefix, i);
       if (saved.Existed && saved.Type[0]) {
         RegKeyWriter key(Classes, volume);
         key.SetString("", saved.Type);
@@ -366,14 +365,15 @@ bool ApplyAssociations(const SetupOptions* options) {
   EmptyZipArchive[0] = 0x50;
   bool backupsDone = true;
   for (int row = 0; row < ArchiveTypeCount; ++row) {
-    const char* cursor = ArchiveTypes[row].Extensions;
+    const ArchiveType& type = ArchiveTypes[row];
+    const char* cursor = type.Extensions;
     char extension[32];
     while (NextExtension(&cursor, extension, sizeof(extension))) {
       char shellNew[64];
       FormatText(shellNew, sizeof(shellNew), "%s\\ShellNew", extension);
       if (options->Associate[row] == 1)
-        TakeOver(row, extension, shellNew, options);
-      else if (!Restore(row, extension, shellNew))
+        TakeOver(type, extension, shellNew, options);
+      else if (!Restore(type, extension, shellNew))
         backupsDone = false;
     }
   }

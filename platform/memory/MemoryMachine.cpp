@@ -1585,12 +1585,19 @@ bool SysWideCharToMultiByteExact(const uint16_t* text, char* buffer, uint32_t si
 }
 
 // ---- Dialog controls --------------------------------------------------------
+SysWindow SysGetDlgItem(SysWindow dialog, int id) {
+  if (M().Windows[dialog][id].Missing) return nullptr;
+  return (SysWindow)((uintptr_t)dialog + 0x10000u + (unsigned)id);
+}
+
 unsigned SysIsDlgButtonChecked(SysWindow dialog, int id) {
-  return M().Windows[dialog][id].Checked;
+  const mem::Control& control = M().Windows[dialog][id];
+  return control.Missing ? 0 : control.Checked;
 }
 
 void SysCheckDlgButton(SysWindow dialog, int id, unsigned state) {
-  M().Windows[dialog][id].Checked = state;
+  mem::Control& control = M().Windows[dialog][id];
+  if (!control.Missing) control.Checked = state;
 }
 
 void SysEnableDlgItem(SysWindow dialog, int id, bool enable) {
