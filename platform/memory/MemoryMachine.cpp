@@ -430,7 +430,8 @@ void Reset() {
   exe.Strings = {{5101, ODA_STR_5101}, {5102, ODA_STR_5102}, {5103, ODA_STR_5103},
                  {5104, ODA_STR_5104}, {5105, ODA_STR_5105}, {5106, ODA_STR_5106},
                  {5107, ODA_STR_5107}, {5108, ODA_STR_5108}, {5109, ODA_STR_5109},
-                 {5110, ODA_STR_5110}, {5111, ODA_STR_5111}, {5112, ODA_STR_5112}};
+                 {5110, ODA_STR_5110}, {5111, ODA_STR_5111}, {5112, ODA_STR_5112},
+                 {5115, ODA_STR_5115}};
   exe.Dialogs = {"setupdlg", "contextitems", "donedlg"};
   exe.Loads = 1;
   m.Modules[ExeModule()] = exe;

@@ -41,7 +41,7 @@ TEST(LngToolScript, ReadsTheSystemsTextsAsItsWindowsHoldThem) {
       return t.What.compare(0, prefix.size(), prefix) == 0;
     });
   };
-  EXPECT_EQ(12, count("string "));
+  EXPECT_EQ(13, count("string "));
   // 28 controls, two of them without text; the caption; the scale entry.
   EXPECT_EQ(26 + 2, count("SETUPDLG "));
   EXPECT_EQ(13 + 2, count("CONTEXTITEMS "));
