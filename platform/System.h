@@ -41,7 +41,7 @@ enum : uint32_t {
   SysKeyWrite = 0x20006,
   SysKeyDelete = 0x10000,
 };
-enum : uint32_t { SysRegSz = 1, SysRegBinary = 3, SysRegDword = 4 };
+enum : uint32_t { SysRegNone = 0, SysRegSz = 1, SysRegBinary = 3, SysRegDword = 4 };
 
 // File constants (the Win32 values).
 enum : uint32_t {

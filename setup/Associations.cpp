@@ -7,6 +7,8 @@
 #include "platform/Helpers.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
+#include "setup/MadeKeys.h"
+#include "setup/Registration.h"
 #include "setup/RestoreChecks.h"
 
 // Held without their first byte, so that the executable never carries either
@@ -52,7 +54,7 @@ void VolumeName(char* name, size_t size, const char* prefix, int number) {
 // An extension as other programs see it. A read that fails gives what a
 // missing value gives, so a state is trusted only when two reads agree.
 struct ExtensionState {
-  bool Exists;  // the key holds anything at all
+  bool Exists;  // the key holds anything besides the application's registration
   bool HasClass;  // it has a default value
   char Class[512];
   char Content[512];
@@ -61,9 +63,26 @@ struct ExtensionState {
   bool NullFile;
 };
 
-void ReadExtension(const char* extension, const char* shellNew, ExtensionState* state) {
+// Whether the key holds nothing but an OpenWithProgids key with, at most,
+// the application's value in it: the registration every set-up adds, taken
+// over or not, which says nothing of what the extension was before.
+bool OnlyOwnOpenWith(RegKeyReader* key, const char* extension, const char* openWithClass) {
+  uint32_t subKeys = 0, values = 0;
+  if (!openWithClass || !key->Counts(&subKeys, &values) || subKeys != 1 || values != 0)
+    return false;
+  char path[64];
+  FormatText(path, sizeof(path), "%s\\OpenWithProgids", extension);
+  RegKeyReader openWith(Classes, path);
+  if (!openWith.Counts(&subKeys, &values) || subKeys != 0) return false;
+  return values == 0 || (values == 1 && openWith.ValuePresent(openWithClass));
+}
+
+// openWithClass: the class whose OpenWithProgids value is the
+// application's, or null.
+void ReadExtension(const char* extension, const char* shellNew, const char* openWithClass,
+                   ExtensionState* state) {
   RegKeyReader key(Classes, extension);
-  state->Exists = key.InUse();
+  state->Exists = key.InUse() && !OnlyOwnOpenWith(&key, extension, openWithClass);
   state->HasClass = key.ValuePresent("");
   key.GetString("", state->Class, "", sizeof(state->Class));
   key.GetString("Content Type", state->Content, "", sizeof(state->Content));
@@ -170,9 +189,10 @@ void DropMachineBackup(const char* extension) {
 // product key and machine-wide. True when it may be taken over: its state
 // was seen the same twice and stored whole, or it turned out to be the
 // application's already. *existed: whether its key held anything before.
-bool SaveState(const char* extension, const char* shellNew, OwnTest own, bool* existed) {
+bool SaveState(const char* extension, const char* shellNew, OwnTest own,
+               const char* openWithClass, bool* existed) {
   ExtensionState before, after;
-  ReadExtension(extension, shellNew, &before);
+  ReadExtension(extension, shellNew, openWithClass, &before);
   *existed = before.Exists;
   if (own(before.Class)) return true;
   char path[64];
@@ -190,7 +210,7 @@ bool SaveState(const char* extension, const char* shellNew, OwnTest own, bool* e
   MachineBackupKey(machinePath, sizeof(machinePath), extension);
   bool held = RegValuePresent(SYS_HKEY_LOCAL_MACHINE, machinePath, "Exist");
   if (!held) stored = StoreMachineBackupStart(machinePath, before, template_) && stored;
-  ReadExtension(extension, shellNew, &after);
+  ReadExtension(extension, shellNew, openWithClass, &after);
   if (!stored || !SameState(before, after)) return false;
   return held || SetRegDword(SYS_HKEY_LOCAL_MACHINE, machinePath, "Exist", before.Exists ? 1 : 0);
 }
@@ -238,8 +258,12 @@ void TakeOver(const ArchiveType& type, const char* extension, const char* shellN
               const SetupOptions* options) {
   bool existed = true;
   // Without its backup stored, the extension stays with its owner.
-  if (!IsOwnAssociation(extension) && !SaveState(extension, shellNew, IsOwnClass, &existed))
+  if (!IsOwnAssociation(extension) &&
+      !SaveState(extension, shellNew, IsOwnClass, type.ClassName, &existed))
     return;
+  // A key made for the class is recorded first, as the registration's own
+  // keys are, so that the records do not depend on which came first.
+  if (!existed && !RecordMadeKeys(Classes, extension)) return;
   if (!SetRegString(Classes, extension, "", type.ClassName)) {
     // Not taken over: a key made just now for the class goes again.
     if (!existed) DeleteRegKey(Classes, extension);
@@ -267,12 +291,14 @@ bool ClassAsSaved(const ExtensionState& now, const Backup& saved) {
 
 // Whether the extension now reads as the backup says it was: all of it, or
 // all but its class (the last thing given back).
-bool RestoredAsSaved(const char* extension, const char* shellNew, const Backup& saved,
-                     bool withClass) {
+bool RestoredAsSaved(const char* extension, const char* shellNew, const char* openWithClass,
+                     const Backup& saved, bool withClass) {
   ExtensionState now;
-  ReadExtension(extension, shellNew, &now);
+  ReadExtension(extension, shellNew, openWithClass, &now);
   if (!saved.Found) return !withClass || ClassAsSaved(now, saved);
-  if (!saved.Existed) return withClass ? !now.Exists : !now.FileName[0];
+  // One that had no key is back once its new-file key is gone and it points
+  // at nothing: what is left in it is another program's.
+  if (!saved.Existed) return withClass ? !now.HasClass : !now.HasShellNew;
   bool nullFile = saved.ShellNew[0] == '*';
   return (!withClass || ClassAsSaved(now, saved)) && !strcmp(now.Content, saved.Content) &&
          !strcmp(now.FileName, nullFile ? "" : saved.ShellNew) && (!nullFile || now.NullFile);
@@ -346,14 +372,21 @@ bool Restore(const ArchiveType& type, const char* extension, const char* shellNe
       }
     }
   }
-  if (!RestoredAsSaved(extension, shellNew, saved, false)) return false;
-  if (!saved.Existed)
-    DeleteRegKey(Classes, extension);
-  else if (saved.HadClass)
-    SetRegString(Classes, extension, "", saved.Type);
-  else
+  if (!RestoredAsSaved(extension, shellNew, type.ClassName, saved, false)) return false;
+  if (!saved.Existed) {
+    // The key the take-over made goes once the class and the registration's
+    // value (which a set-up run writes again) are out of it; what another
+    // program has put there since stays, and the key with it.
+    UnregisterOpenWith(extension, type.ClassName);
     DeleteRegValue(Classes, extension, "");
-  if (!RestoredAsSaved(extension, shellNew, saved, true)) return false;
+    if (!RegKeyInUse(Classes, extension) && !RegKeyInUse(Classes, extension))
+      DeleteRegKey(Classes, extension);
+  } else if (saved.HadClass) {
+    SetRegString(Classes, extension, "", saved.Type);
+  } else {
+    DeleteRegValue(Classes, extension, "");
+  }
+  if (!RestoredAsSaved(extension, shellNew, type.ClassName, saved, true)) return false;
   DropMachineBackup(extension);
   return true;
 }
@@ -398,7 +431,7 @@ void RegisterTypes() {
   char rev[80];
   GetRegString(Classes, Rev, "", rev, "", sizeof(rev));
   bool existed = true;
-  if (IsOwnRevClass(rev) || SaveState(Rev, RevShellNew, IsOwnRevClass, &existed)) {
+  if (IsOwnRevClass(rev) || SaveState(Rev, RevShellNew, IsOwnRevClass, nullptr, &existed)) {
     if (!SetRegString(Classes, Rev, "", "Ondavo.REV") && !existed) DeleteRegKey(Classes, Rev);
   }
   SetRegString(Classes, "Ondavo.REV", "", LoadText(StrRecoveryVolume));
@@ -431,7 +464,7 @@ bool RestoreRev() {
     DeleteRegValue(Classes, Rev, "");
   }
   ExtensionState after;
-  ReadExtension(Rev, RevShellNew, &after);
+  ReadExtension(Rev, RevShellNew, nullptr, &after);
   if (saved.Found && saved.Existed ? !ClassAsSaved(after, saved) : after.HasClass) return false;
   DropMachineBackup(Rev);
   return true;

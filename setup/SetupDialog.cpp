@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 #include "resources/Dialogs.h"
 #include "setup/Associations.h"
+#include "setup/Registration.h"
 #include "setup/SetupRun.h"
 #include "setup/ShellExtension.h"
 #include "setup/Shortcuts.h"
@@ -72,6 +73,8 @@ void ApplySetup(const SetupOptions* options, char* groupFolder) {
   RegisterAppPath();
   RegisterShellExtension(options);
   ApplyAssociations(options);
+  // Every type, chosen or not; RegisterTypes then tells the shell.
+  RegisterApplication();
   RegisterTypes();
   UpdateShortcuts(options, groupFolder);
 }

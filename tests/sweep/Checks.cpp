@@ -71,6 +71,13 @@ std::vector<Place> AllowedPlaces() {
       {std::string(Folder) + "\\ondavo.fts", false, "SetFileAttributes DeleteFile", ""},
       {ScriptPath, false, "CreateOwnerOnlyFile CreateFile DeleteFile", ""},
       {"NUL", false, "CreateFile", ""},
+      // The registration for "Open with" and the default-programs settings:
+      // the application's own key, and its value in the machine's list,
+      // which the set-up makes when it is missing.
+      {"HKCR\\Applications\\Ondavo.exe", true, "", ""},
+      {"HKCR\\Applications", false, "RegDeleteKey", ""},
+      {"HKLM\\Software\\RegisteredApplications", false, "RegCreateKey RegDeleteKey", ""},
+      {"HKLM\\Software\\RegisteredApplications", false, "RegSetValue RegDeleteValue", "Ondavo"},
   };
   for (const char* handler : Handlers) places.push_back({handler, false, "", ""});
   // The keys on the handlers' and entries' ways that the set-up made, which

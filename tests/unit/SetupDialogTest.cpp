@@ -181,7 +181,9 @@ TEST_F(SetupDialogTest, SilentDefaultsKeepAClaimedIsoAndEndWithOne) {
   intptr_t result = 0;
   ASSERT_TRUE(Ended(&result));
   EXPECT_EQ(1, result);
-  EXPECT_EQ("[.iso]\n@=sz:Burner.iso\n", mem::DumpKey(HKCR, ".iso"));
+  // Not taken over, and offered all the same.
+  EXPECT_EQ("[.iso]\n@=sz:Burner.iso\n[.iso\\OpenWithProgids]\nOndavo=hex(0):\n",
+            mem::DumpKey(HKCR, ".iso"));
   EXPECT_FALSE(mem::KeyExists(HKCU, "Software\\Ondavo\\Setup\\.iso"));
   EXPECT_EQ("Ondavo.ZIP", Str(HKCR, ".zip", ""));
   EXPECT_FALSE(mem::Exists("C:\\Users\\user\\Desktop\\Ondavo.lnk"));
