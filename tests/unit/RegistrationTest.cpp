@@ -68,14 +68,19 @@ TEST_F(RegistrationTest, OnlyTheApplicationsOwnValueComesAndGoes) {
       const char* own = std::string(c.Extension) == ".zip" ? "Ondavo.ZIP" : "Ondavo";
       const int row = std::string(c.Extension) == ".zip" ? ZipRow : 2;
 
+      // A first run that leaves the type, a second that may take it.
+      SetUpWith(row, 0);
       SetUpWith(row, ticked);
+      if (ticked && !c.Class) {
+        // The registration's key says nothing of what the extension was.
+        EXPECT_EQ(0u, Dword(HKLM, std::string("Software\\Ondavo\\Setup\\") + c.Extension, "Exist"));
+      }
       mem::Value value;
       ASSERT_TRUE(mem::GetValue(HKCR, openWith, own, &value));
       EXPECT_EQ(SysRegNone, value.Type);
       EXPECT_EQ("", value.Data);
       for (const char* name : c.OpenWith) EXPECT_TRUE(HasValue(HKCR, openWith, name)) << name;
       PutOpenWith(c.Extension, c.OpenWithLater);
-      SetUpWith(row, ticked);  // a second run changes nothing of it
 
       RemoveIntegration();
       EXPECT_EQ(c.After ? c.After : before, mem::DumpKey(HKCR, c.Extension));
