@@ -63,18 +63,27 @@ struct ExtensionState {
   bool NullFile;
 };
 
-// Whether the key holds nothing but an OpenWithProgids key with, at most,
-// the application's value in it: the registration every set-up adds, taken
-// over or not, which says nothing of what the extension was before.
-bool OnlyOwnOpenWith(RegKeyReader* key, const char* extension, const char* openWithClass) {
-  uint32_t subKeys = 0, values = 0;
-  if (!openWithClass || !key->Counts(&subKeys, &values) || subKeys != 1 || values != 0)
-    return false;
+// Whether the extension's OpenWithProgids holds, at most, the application's
+// value: the registration every set-up adds, taken over or not, which says
+// nothing of what the extension was before.
+bool OnlyOwnOpenWith(const char* extension, const char* openWithClass) {
+  if (!openWithClass) return false;
   char path[64];
   FormatText(path, sizeof(path), "%s\\OpenWithProgids", extension);
   RegKeyReader openWith(Classes, path);
+  uint32_t subKeys = 0, values = 0;
   if (!openWith.Counts(&subKeys, &values) || subKeys != 0) return false;
   return values == 0 || (values == 1 && openWith.ValuePresent(openWithClass));
+}
+
+// Whether the key holds anything besides that; one whose contents cannot be
+// counted does.
+bool HoldsMoreThanOwnOpenWith(RegKeyReader* key, const char* extension,
+                              const char* openWithClass) {
+  uint32_t subKeys = 0, values = 0;
+  if (!key->Present()) return false;
+  if (!key->Counts(&subKeys, &values) || values != 0 || subKeys > 1) return true;
+  return subKeys == 1 && !OnlyOwnOpenWith(extension, openWithClass);
 }
 
 // openWithClass: the class whose OpenWithProgids value is the
@@ -82,7 +91,7 @@ bool OnlyOwnOpenWith(RegKeyReader* key, const char* extension, const char* openW
 void ReadExtension(const char* extension, const char* shellNew, const char* openWithClass,
                    ExtensionState* state) {
   RegKeyReader key(Classes, extension);
-  state->Exists = key.InUse() && !OnlyOwnOpenWith(&key, extension, openWithClass);
+  state->Exists = HoldsMoreThanOwnOpenWith(&key, extension, openWithClass);
   state->HasClass = key.ValuePresent("");
   key.GetString("", state->Class, "", sizeof(state->Class));
   key.GetString("Content Type", state->Content, "", sizeof(state->Content));
