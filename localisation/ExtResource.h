@@ -45,4 +45,5 @@ enum StringId {
   StrZipArchive = 5110,
   StrRecoveryVolume = 5111,
   StrHomePage = 5112,
+  StrAppDescription = 5115,
 };

@@ -121,6 +121,10 @@ bool RegKeyReader::ValuePresent(const char* name) {
 
 bool RegKeyReader::InUse() { return Key && HoldsAnything(Key); }
 
+bool RegKeyReader::Counts(uint32_t* subKeys, uint32_t* values) {
+  return Key && SysRegQueryKeyCounts(Key, subKeys, values);
+}
+
 RegKeyWriter::~RegKeyWriter() {
   if (Key) SysRegCloseKey(Key);
 }
@@ -137,6 +141,11 @@ bool RegKeyWriter::SetDword(const char* name, uint32_t value) {
 
 bool RegKeyWriter::SetBinary(const char* name, const void* bytes, uint32_t count) {
   return Key && SysRegSetValue(Key, name, SysRegBinary, bytes, count);
+}
+
+bool RegKeyWriter::SetEmpty(const char* name) {
+  static const uint8_t none = 0;
+  return Key && SysRegSetValue(Key, name, SysRegNone, &none, 0);
 }
 
 void RegKeyWriter::DeleteValue(const char* name) {

@@ -51,6 +51,8 @@ class RegKeyReader {
   uint32_t GetDword(const char* name, uint32_t defaultValue);
   bool ValuePresent(const char* name);
   bool InUse();  // as RegKeyInUse
+  // How many subkeys and values it holds; false when they cannot be counted.
+  bool Counts(uint32_t* subKeys, uint32_t* values);
   bool Present() const { return Key != nullptr; }  // as RegKeyPresent
 
  private:
@@ -68,6 +70,8 @@ class RegKeyWriter {
   bool SetString(const char* name, const char* text);
   bool SetDword(const char* name, uint32_t value);
   bool SetBinary(const char* name, const void* bytes, uint32_t count);
+  // A value without type or data, as the system's lists of names hold them.
+  bool SetEmpty(const char* name);
   void DeleteValue(const char* name);
 
  private:

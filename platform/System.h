@@ -41,7 +41,7 @@ enum : uint32_t {
   SysKeyWrite = 0x20006,
   SysKeyDelete = 0x10000,
 };
-enum : uint32_t { SysRegSz = 1, SysRegBinary = 3, SysRegDword = 4 };
+enum : uint32_t { SysRegNone = 0, SysRegSz = 1, SysRegBinary = 3, SysRegDword = 4 };
 
 // File constants (the Win32 values).
 enum : uint32_t {
@@ -343,6 +343,8 @@ bool SysWideCharToMultiByteExact(const uint16_t* text, char* buffer, uint32_t si
 bool SysGetUserProfileDirectory(char* buffer, uint32_t size);
 
 // ---- Dialog controls --------------------------------------------------------
+// GetDlgItem: null when the dialog has no control of that id.
+SysWindow SysGetDlgItem(SysWindow dialog, int id);
 unsigned SysIsDlgButtonChecked(SysWindow dialog, int id);
 void SysCheckDlgButton(SysWindow dialog, int id, unsigned state);
 void SysEnableDlgItem(SysWindow dialog, int id, bool enable);  // EnableWindow(GetDlgItem)

@@ -15,5 +15,6 @@
 #define ODA_STR_5110 "Ondavo ZIP archive"
 #define ODA_STR_5111 "ODA recovery volume"
 #define ODA_STR_5112 "https://www.ondavo.com/"
+#define ODA_STR_5115 "Opens, creates and extracts archives"
 
 #endif

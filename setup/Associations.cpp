@@ -7,6 +7,8 @@
 #include "platform/Helpers.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
+#include "setup/MadeKeys.h"
+#include "setup/Registration.h"
 #include "setup/RestoreChecks.h"
 
 // Held without their first byte, so that the executable never carries either
@@ -14,6 +16,9 @@
 uint8_t EmptyOdaArchive[20] = {0x00, 'd',  'a',  '!',  0x1A, 0x07, 0x00, 0xCF, 0x90, 0x73,
                                0x00, 0x00, 0x0D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 uint8_t EmptyZipArchive[22] = {0x00, 0x4B, 0x05, 0x06};
+
+const NewFileTemplate OdaTemplate = {"odanew.dat", EmptyOdaArchive, sizeof(EmptyOdaArchive)};
+const NewFileTemplate ZipTemplate = {"zipnew.dat", EmptyZipArchive, sizeof(EmptyZipArchive)};
 
 namespace {
 
@@ -40,16 +45,16 @@ void MachineBackupKey(char* key, size_t size, const char* extension) {
   FormatText(key, size, "Software\\Ondavo\\Setup\\%s", extension);
 }
 
-void VolumeName(char* name, size_t size, int number) {
+void VolumeName(char* name, size_t size, const char* prefix, int number) {
   char digits[8];
   FormatDecimal(digits, sizeof(digits), number, 2);
-  FormatText(name, size, ".o%s", digits);
+  FormatText(name, size, "%s%s", prefix, digits);
 }
 
 // An extension as other programs see it. A read that fails gives what a
 // missing value gives, so a state is trusted only when two reads agree.
 struct ExtensionState {
-  bool Exists;  // the key holds anything at all
+  bool Exists;  // the key holds anything besides the application's registration
   bool HasClass;  // it has a default value
   char Class[512];
   char Content[512];
@@ -58,9 +63,35 @@ struct ExtensionState {
   bool NullFile;
 };
 
-void ReadExtension(const char* extension, const char* shellNew, ExtensionState* state) {
+// Whether the extension's OpenWithProgids holds, at most, the application's
+// value: the registration every set-up adds, taken over or not, which says
+// nothing of what the extension was before.
+bool OnlyOwnOpenWith(const char* extension, const char* openWithClass) {
+  if (!openWithClass) return false;
+  char path[64];
+  FormatText(path, sizeof(path), "%s\\OpenWithProgids", extension);
+  RegKeyReader openWith(Classes, path);
+  uint32_t subKeys = 0, values = 0;
+  if (!openWith.Counts(&subKeys, &values) || subKeys != 0) return false;
+  return values == 0 || (values == 1 && openWith.ValuePresent(openWithClass));
+}
+
+// Whether the key holds anything besides that; one whose contents cannot be
+// counted does.
+bool HoldsMoreThanOwnOpenWith(RegKeyReader* key, const char* extension,
+                              const char* openWithClass) {
+  uint32_t subKeys = 0, values = 0;
+  if (!key->Present()) return false;
+  if (!key->Counts(&subKeys, &values) || values != 0 || subKeys > 1) return true;
+  return subKeys == 1 && !OnlyOwnOpenWith(extension, openWithClass);
+}
+
+// openWithClass: the class whose OpenWithProgids value is the
+// application's, or null.
+void ReadExtension(const char* extension, const char* shellNew, const char* openWithClass,
+                   ExtensionState* state) {
   RegKeyReader key(Classes, extension);
-  state->Exists = key.InUse();
+  state->Exists = HoldsMoreThanOwnOpenWith(&key, extension, openWithClass);
   state->HasClass = key.ValuePresent("");
   key.GetString("", state->Class, "", sizeof(state->Class));
   key.GetString("Content Type", state->Content, "", sizeof(state->Content));
@@ -167,9 +198,10 @@ void DropMachineBackup(const char* extension) {
 // product key and machine-wide. True when it may be taken over: its state
 // was seen the same twice and stored whole, or it turned out to be the
 // application's already. *existed: whether its key held anything before.
-bool SaveState(const char* extension, const char* shellNew, OwnTest own, bool* existed) {
+bool SaveState(const char* extension, const char* shellNew, OwnTest own,
+               const char* openWithClass, bool* existed) {
   ExtensionState before, after;
-  ReadExtension(extension, shellNew, &before);
+  ReadExtension(extension, shellNew, openWithClass, &before);
   *existed = before.Exists;
   if (own(before.Class)) return true;
   char path[64];
@@ -187,12 +219,10 @@ bool SaveState(const char* extension, const char* shellNew, OwnTest own, bool* e
   MachineBackupKey(machinePath, sizeof(machinePath), extension);
   bool held = RegValuePresent(SYS_HKEY_LOCAL_MACHINE, machinePath, "Exist");
   if (!held) stored = StoreMachineBackupStart(machinePath, before, template_) && stored;
-  ReadExtension(extension, shellNew, &after);
+  ReadExtension(extension, shellNew, openWithClass, &after);
   if (!stored || !SameState(before, after)) return false;
   return held || SetRegDword(SYS_HKEY_LOCAL_MACHINE, machinePath, "Exist", before.Exists ? 1 : 0);
 }
-
-const char* TemplateName(int row) { return row == OdaRow ? "odanew.dat" : "zipnew.dat"; }
 
 // A template file is made once and then left as the user may have changed it,
 // unless it is empty: a run cut short between making and filling it leaves it
@@ -223,55 +253,57 @@ void WriteTemplate(const char* path, const uint8_t* bytes, uint32_t count) {
   SysCloseHandle(file);
 }
 
-void InstallTemplate(int row, const char* shellNew) {
-  const uint8_t* bytes = row == OdaRow ? EmptyOdaArchive : EmptyZipArchive;
-  uint32_t count = row == OdaRow ? sizeof(EmptyOdaArchive) : sizeof(EmptyZipArchive);
+void InstallTemplate(const NewFileTemplate& template_, const char* shellNew) {
   DeleteRegKey(Classes, shellNew);
   SysVersion version = {};
   SysGetVersion(&version);
   if (version.Major > 4 || version.Minor > 10) {
     char path[1024];
-    if (!ExeSiblingPath(path, sizeof(path), TemplateName(row))) return;
-    WriteTemplate(path, bytes, count);
+    if (!ExeSiblingPath(path, sizeof(path), template_.FileName)) return;
+    WriteTemplate(path, template_.Bytes, template_.Size);
     SetRegString(Classes, shellNew, "FileName", path);
   } else {
-    SetRegBinary(Classes, shellNew, "Data", bytes, count);
+    SetRegBinary(Classes, shellNew, "Data", template_.Bytes, template_.Size);
   }
 }
 
 // Without a backup, the template entry that names the application's own file
 // still goes; any other stays.
-void DropOwnTemplate(int row, const char* shellNew) {
+void DropOwnTemplate(const ArchiveType& type, const char* shellNew) {
   char path[1024], named[1024];
-  if ((row == OdaRow || row == ZipRow) && ExeSiblingPath(path, sizeof(path), TemplateName(row)) &&
+  if (type.Template && ExeSiblingPath(path, sizeof(path), type.Template->FileName) &&
       GetRegString(Classes, shellNew, "FileName", named, "", sizeof(named)) &&
       EqualsNoCase(named, path))
     DeleteRegValue(Classes, shellNew, "FileName");
 }
 
-void TakeOver(int row, const char* extension, const char* shellNew, const SetupOptions* options) {
+void TakeOver(const ArchiveType& type, const char* extension, const char* shellNew,
+              const SetupOptions* options) {
   bool existed = true;
   // Without its backup stored, the extension stays with its owner.
-  if (!IsOwnAssociation(extension) && !SaveState(extension, shellNew, IsOwnClass, &existed))
+  if (!IsOwnAssociation(extension) &&
+      !SaveState(extension, shellNew, IsOwnClass, type.ClassName, &existed))
     return;
-  if (!SetRegString(Classes, extension, "", ArchiveTypes[row].ClassName)) {
+  // A key made for the class is recorded first, as the registration's own
+  // keys are, so that the records do not depend on which came first.
+  if (!existed && !RecordMadeKeys(Classes, extension)) return;
+  if (!SetRegString(Classes, extension, "", type.ClassName)) {
     // Not taken over: a key made just now for the class goes again.
     if (!existed) DeleteRegKey(Classes, extension);
     return;
   }
   DeleteRegValue(Classes, extension, "Content Type");
-  if (row == OdaRow) {
+  if (type.VolumePrefix) {
     int volumes = NtMajorVersion() ? 30 : 100;
     for (int i = 0; i < volumes; ++i) {
       char volume[16];
-      VolumeName(volume, sizeof(volume), i);
+      VolumeName(volume, sizeof(volume), type.VolumePrefix, i);
       RegKeyWriter key(Classes, volume);
       key.SetString("", "Ondavo");
       key.DeleteValue("Content Type");
     }
   }
-  if (options->ShellIntegration == 1 && (row == OdaRow || row == ZipRow))
-    InstallTemplate(row, shellNew);
+  if (options->ShellIntegration == 1 && type.Template) InstallTemplate(*type.Template, shellNew);
 }
 
 // Whether the extension's class reads as the backup gives it back.
@@ -282,12 +314,14 @@ bool ClassAsSaved(const ExtensionState& now, const Backup& saved) {
 
 // Whether the extension now reads as the backup says it was: all of it, or
 // all but its class (the last thing given back).
-bool RestoredAsSaved(const char* extension, const char* shellNew, const Backup& saved,
-                     bool withClass) {
+bool RestoredAsSaved(const char* extension, const char* shellNew, const char* openWithClass,
+                     const Backup& saved, bool withClass) {
   ExtensionState now;
-  ReadExtension(extension, shellNew, &now);
+  ReadExtension(extension, shellNew, openWithClass, &now);
   if (!saved.Found) return !withClass || ClassAsSaved(now, saved);
-  if (!saved.Existed) return withClass ? !now.Exists : !now.FileName[0];
+  // One that had no key is back once its new-file key is gone and it points
+  // at nothing: what is left in it is another program's.
+  if (!saved.Existed) return withClass ? !now.HasClass : !now.HasShellNew;
   bool nullFile = saved.ShellNew[0] == '*';
   return (!withClass || ClassAsSaved(now, saved)) && !strcmp(now.Content, saved.Content) &&
          !strcmp(now.FileName, nullFile ? "" : saved.ShellNew) && (!nullFile || now.NullFile);
@@ -316,7 +350,7 @@ bool LeftToAnother(const char* extension, OwnTest own) {
 // Gives the extension back when it still points at the application. True
 // when its backup is no longer needed: it was given back, or it belongs to
 // another program.
-bool Restore(int row, const char* extension, const char* shellNew) {
+bool Restore(const ArchiveType& type, const char* extension, const char* shellNew) {
   if (!IsOwnAssociation(extension)) {
     // Passed over only when seen as another program's twice.
     if (!LeftToAnother(extension, IsOwnClass)) return false;
@@ -329,7 +363,7 @@ bool Restore(int row, const char* extension, const char* shellNew) {
   // extension still reads as the application's, so that the backup stays
   // and a run cut short is finished by the next one.
   if (!saved.Found) {
-    DropOwnTemplate(row, shellNew);
+    DropOwnTemplate(type, shellNew);
   } else if (saved.Existed) {
     if (saved.Content[0])
       SetRegString(Classes, extension, "Content Type", saved.Content);
@@ -348,10 +382,10 @@ bool Restore(int row, const char* extension, const char* shellNew) {
   } else {
     DeleteRegKey(Classes, shellNew);
   }
-  if (row == OdaRow) {
+  if (type.VolumePrefix) {
     for (int i = 0; i < 100; ++i) {
       char volume[16];
-      VolumeName(volume, sizeof(volume), i);
+      VolumeName(volume, sizeof(volume), type.VolumePrefix, i);
       if (saved.Existed && saved.Type[0]) {
         RegKeyWriter key(Classes, volume);
         key.SetString("", saved.Type);
@@ -361,14 +395,21 @@ bool Restore(int row, const char* extension, const char* shellNew) {
       }
     }
   }
-  if (!RestoredAsSaved(extension, shellNew, saved, false)) return false;
-  if (!saved.Existed)
-    DeleteRegKey(Classes, extension);
-  else if (saved.HadClass)
-    SetRegString(Classes, extension, "", saved.Type);
-  else
+  if (!RestoredAsSaved(extension, shellNew, type.ClassName, saved, false)) return false;
+  if (!saved.Existed) {
+    // The key the take-over made goes once the class and the registration's
+    // value (which a set-up run writes again) are out of it; what another
+    // program has put there since stays, and the key with it.
+    UnregisterOpenWith(extension, type.ClassName);
     DeleteRegValue(Classes, extension, "");
-  if (!RestoredAsSaved(extension, shellNew, saved, true)) return false;
+    if (!RegKeyInUse(Classes, extension) && !RegKeyInUse(Classes, extension))
+      DeleteRegKey(Classes, extension);
+  } else if (saved.HadClass) {
+    SetRegString(Classes, extension, "", saved.Type);
+  } else {
+    DeleteRegValue(Classes, extension, "");
+  }
+  if (!RestoredAsSaved(extension, shellNew, type.ClassName, saved, true)) return false;
   DropMachineBackup(extension);
   return true;
 }
@@ -380,14 +421,15 @@ bool ApplyAssociations(const SetupOptions* options) {
   EmptyZipArchive[0] = 0x50;
   bool backupsDone = true;
   for (int row = 0; row < ArchiveTypeCount; ++row) {
-    const char* cursor = ArchiveTypes[row].Extensions;
+    const ArchiveType& type = ArchiveTypes[row];
+    const char* cursor = type.Extensions;
     char extension[32];
     while (NextExtension(&cursor, extension, sizeof(extension))) {
       char shellNew[64];
       FormatText(shellNew, sizeof(shellNew), "%s\\ShellNew", extension);
       if (options->Associate[row] == 1)
-        TakeOver(row, extension, shellNew, options);
-      else if (!Restore(row, extension, shellNew))
+        TakeOver(type, extension, shellNew, options);
+      else if (!Restore(type, extension, shellNew))
         backupsDone = false;
     }
   }
@@ -412,7 +454,7 @@ void RegisterTypes() {
   char rev[80];
   GetRegString(Classes, Rev, "", rev, "", sizeof(rev));
   bool existed = true;
-  if (IsOwnRevClass(rev) || SaveState(Rev, RevShellNew, IsOwnRevClass, &existed)) {
+  if (IsOwnRevClass(rev) || SaveState(Rev, RevShellNew, IsOwnRevClass, nullptr, &existed)) {
     if (!SetRegString(Classes, Rev, "", "Ondavo.REV") && !existed) DeleteRegKey(Classes, Rev);
   }
   SetRegString(Classes, "Ondavo.REV", "", LoadText(StrRecoveryVolume));
@@ -445,7 +487,7 @@ bool RestoreRev() {
     DeleteRegValue(Classes, Rev, "");
   }
   ExtensionState after;
-  ReadExtension(Rev, RevShellNew, &after);
+  ReadExtension(Rev, RevShellNew, nullptr, &after);
   if (saved.Found && saved.Existed ? !ClassAsSaved(after, saved) : after.HasClass) return false;
   DropMachineBackup(Rev);
   return true;

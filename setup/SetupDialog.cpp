@@ -3,7 +3,9 @@
 #include <string.h>
 
 #include "platform/Registry.h"
+#include "resources/Dialogs.h"
 #include "setup/Associations.h"
+#include "setup/Registration.h"
 #include "setup/SetupRun.h"
 #include "setup/ShellExtension.h"
 #include "setup/Shortcuts.h"
@@ -14,40 +16,48 @@ const MenuItem MenuItems[MenuItemCount] = {
     {106, "AddTo"},  {107, "AddArc"},   {108, "EmailArc"}, {109, "EmailOpt"},
 };
 
+const OptionBox OptionBoxes[OptionBoxCount] = {
+    {IDC_DESKTOP, &SetupOptions::Desktop},
+    {IDC_START_MENU, &SetupOptions::StartMenu},
+    {IDC_PROGRAM_GROUP, &SetupOptions::ProgramGroup},
+    {IDC_SHELL_INTEGRATION, &SetupOptions::ShellIntegration},
+    {IDC_CASCADED_MENUS, &SetupOptions::CascadedMenus},
+    {IDC_MENU_ICONS, &SetupOptions::MenuIcons},
+};
+
 namespace {
 
-struct BoxField {
-  int ControlId;
-  uint8_t SetupOptions::*Field;
-};
-
-// The boxes besides the twelve archive types, in record order.
-const BoxField OtherBoxes[] = {
-    {5113, &SetupOptions::Desktop},
-    {5114, &SetupOptions::StartMenu},
-    {5115, &SetupOptions::ProgramGroup},
-    {IdShellIntegration, &SetupOptions::ShellIntegration},
-    {IdCascadedMenus, &SetupOptions::CascadedMenus},
-    {IdMenuIcons, &SetupOptions::MenuIcons},
-};
-
 const char* const MenuItemsKey = "Setup\\MenuItems";
+
+bool HasEveryBox(SysWindow dialog) {
+  for (const ArchiveType& type : ArchiveTypes)
+    if (!SysGetDlgItem(dialog, type.CheckBoxId)) return false;
+  for (const OptionBox& box : OptionBoxes)
+    if (!SysGetDlgItem(dialog, box.ControlId)) return false;
+  return true;
+}
+
+// The box's tick, or the choice as it was when the dialog has no such box.
+void ReadBox(SysWindow dialog, int id, uint8_t* field) {
+  if (SysGetDlgItem(dialog, id)) *field = SysIsDlgButtonChecked(dialog, id) ? 1 : 0;
+}
 
 }  // namespace
 
 void DialogToOptions(SysWindow dialog, SetupOptions* options) {
+  // Read as unticked, a missing box would give its type back on every OK.
+  if (!HasEveryBox(dialog)) LoadSetupOptions(options);
   for (int row = 0; row < ArchiveTypeCount; ++row)
-    options->Associate[row] = SysIsDlgButtonChecked(dialog, ArchiveTypes[row].CheckBoxId) ? 1 : 0;
-  for (const BoxField& box : OtherBoxes)
-    options->*box.Field = SysIsDlgButtonChecked(dialog, box.ControlId) ? 1 : 0;
+    ReadBox(dialog, ArchiveTypes[row].CheckBoxId, &options->Associate[row]);
+  for (const OptionBox& box : OptionBoxes) ReadBox(dialog, box.ControlId, &(options->*box.Field));
 }
 
 void OptionsToDialog(SysWindow dialog, const SetupOptions* options) {
   for (int row = 0; row < ArchiveTypeCount; ++row)
     SysCheckDlgButton(dialog, ArchiveTypes[row].CheckBoxId, options->Associate[row]);
-  for (const BoxField& box : OtherBoxes) SysCheckDlgButton(dialog, box.ControlId, options->*box.Field);
-  EnableDlgItem(dialog, IdCascadedMenus, options->ShellIntegration);
-  EnableDlgItem(dialog, IdMenuIcons, options->ShellIntegration);
+  for (const OptionBox& box : OptionBoxes) SysCheckDlgButton(dialog, box.ControlId, options->*box.Field);
+  EnableDlgItem(dialog, IDC_CASCADED_MENUS, options->ShellIntegration);
+  EnableDlgItem(dialog, IDC_MENU_ICONS, options->ShellIntegration);
 }
 
 void SelectAllTypes(SysWindow dialog) {
@@ -63,6 +73,8 @@ void ApplySetup(const SetupOptions* options, char* groupFolder) {
   RegisterAppPath();
   RegisterShellExtension(options);
   ApplyAssociations(options);
+  // Every type, chosen or not; RegisterTypes then tells the shell.
+  RegisterApplication();
   RegisterTypes();
   UpdateShortcuts(options, groupFolder);
 }
@@ -87,11 +99,11 @@ void SetupDialogCommand(SysWindow dialog, int id) {
     case 2:
       SysEndDialog(dialog, 0);
       break;
-    case IdShellIntegration:
+    case IDC_SHELL_INTEGRATION:
       DialogToOptions(dialog, &options);
       OptionsToDialog(dialog, &options);
       break;
-    case IdSelectAll:
+    case IDC_SELECT_ALL:
       SelectAllTypes(dialog);
       break;
     default:

@@ -8,13 +8,14 @@
 #include "platform/System.h"
 #include "setup/SetupOptions.h"
 
-enum {
-  IdShellIntegration = 5116,
-  IdCascadedMenus = 5117,
-  IdMenuIcons = 5118,
-  IdSelectAll = 5119,
-  IdContextItems = 5121,
+// The boxes of the choices besides the archive types (whose boxes are in
+// ArchiveTypes), in record order.
+struct OptionBox {
+  int ControlId;
+  uint8_t SetupOptions::*Field;
 };
+enum { OptionBoxCount = 6 };
+extern const OptionBox OptionBoxes[OptionBoxCount];
 
 struct MenuItem {
   int ControlId;
@@ -23,6 +24,8 @@ struct MenuItem {
 enum { MenuItemCount = 9 };
 extern const MenuItem MenuItems[MenuItemCount];
 
+// A box the dialog lacks (that of a language library made for an earlier
+// release) leaves the stored choice as it is.
 void DialogToOptions(SysWindow dialog, SetupOptions* options);
 void OptionsToDialog(SysWindow dialog, const SetupOptions* options);
 void SelectAllTypes(SysWindow dialog);

@@ -72,7 +72,7 @@ INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wParam, LPARA
       if (SilentSetup) SendMessageA(window, WM_COMMAND, IDOK, 0);
       return TRUE;
     case WM_COMMAND:
-      if (LOWORD(wParam) == IdContextItems)
+      if (LOWORD(wParam) == IDC_CONTEXT_ITEMS)
         ShowContextItems(window);
       else
         SetupDialogCommand(Sys(window), LOWORD(wParam));

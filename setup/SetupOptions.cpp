@@ -2,20 +2,21 @@
 
 #include "platform/Registry.h"
 #include "platform/Text.h"
+#include "resources/Dialogs.h"
 
 const ArchiveType ArchiveTypes[ArchiveTypeCount] = {
-    {"&ODA", 5101, ".oda", ".oda", "Ondavo"},
-    {"&ZIP", 5102, ".zip", ".zip", "Ondavo.ZIP"},
-    {"CAB", 5103, ".cab", ".cab", "Ondavo"},
-    {"ARJ", 5104, ".arj", ".arj", "Ondavo"},
-    {"LZH", 5105, ".lzh.lha", ".lzh", "Ondavo"},
-    {"ACE", 5106, ".ace", ".ace", "Ondavo"},
-    {"TAR", 5107, ".tar", ".tar", "Ondavo"},
-    {"GZip", 5108, ".gz.tgz", ".gz", "Ondavo"},
-    {"UUE", 5109, ".uue.xxe.uu", ".uue", "Ondavo"},
-    {"BZ2", 5110, ".bz2.tbz2.bz.tbz", ".bz2", "Ondavo"},
-    {"JAR", 5111, ".jar", ".jar", "Ondavo"},
-    {"ISO", 5112, ".iso", ".iso", "Ondavo"},
+    {IDC_TYPE_ODA, ".oda", ".oda", "Ondavo", true, &OdaTemplate, ".o"},
+    {IDC_TYPE_ZIP, ".zip", ".zip", "Ondavo.ZIP", true, &ZipTemplate, nullptr},
+    {IDC_TYPE_CAB, ".cab", ".cab", "Ondavo", true, nullptr, nullptr},
+    {IDC_TYPE_ARJ, ".arj", ".arj", "Ondavo", true, nullptr, nullptr},
+    {IDC_TYPE_LZH, ".lzh.lha", ".lzh", "Ondavo", true, nullptr, nullptr},
+    {IDC_TYPE_ACE, ".ace", ".ace", "Ondavo", true, nullptr, nullptr},
+    {IDC_TYPE_TAR, ".tar", ".tar", "Ondavo", true, nullptr, nullptr},
+    {IDC_TYPE_GZIP, ".gz.tgz", ".gz", "Ondavo", true, nullptr, nullptr},
+    {IDC_TYPE_UUE, ".uue.xxe.uu", ".uue", "Ondavo", true, nullptr, nullptr},
+    {IDC_TYPE_BZ2, ".bz2.tbz2.bz.tbz", ".bz2", "Ondavo", true, nullptr, nullptr},
+    {IDC_TYPE_JAR, ".jar", ".jar", "Ondavo", true, nullptr, nullptr},
+    {IDC_TYPE_ISO, ".iso", ".iso", "Ondavo", false, nullptr, nullptr},
 };
 
 bool NextExtension(const char** cursor, char* ext, int size) {
@@ -54,14 +55,17 @@ bool IsOwnAssociation(const char* extension) {
 void LoadSetupOptions(SetupOptions* options) {
   char key[64];
   for (int row = 0; row < ArchiveTypeCount; ++row) {
-    SettingsKey(key, sizeof(key), ArchiveTypes[row].PrimaryExtension);
+    const ArchiveType& type = ArchiveTypes[row];
+    SettingsKey(key, sizeof(key), type.PrimaryExtension);
     options->Associate[row] = Flag(GetRegDword(key, "Set", 1));
-  }
-  // An ISO extension claimed by another program starts unticked.
-  if (!IsOwnAssociation(".iso")) {
-    char className[80];
-    GetRegString(SYS_HKEY_CLASSES_ROOT, ".iso", "", className, "", sizeof(className));
-    if (className[0]) options->Associate[IsoRow] = 0;
+    // A type whose choice is not stored starts unticked once another
+    // program has claimed it.
+    if (!type.ChoiceStored && !IsOwnAssociation(type.PrimaryExtension)) {
+      char className[80];
+      GetRegString(SYS_HKEY_CLASSES_ROOT, type.PrimaryExtension, "", className, "",
+                   sizeof(className));
+      if (className[0]) options->Associate[row] = 0;
+    }
   }
   RegKeyReader links(SYS_HKEY_CURRENT_USER, "Setup\\Links");
   options->Desktop = Flag(links.GetDword("Desktop", 0));
@@ -75,8 +79,8 @@ void LoadSetupOptions(SetupOptions* options) {
 
 void SaveSetupOptions(const SetupOptions* options) {
   char key[64];
-  // The ISO choice is not stored: its next load decides by ownership again.
-  for (int row = 0; row < IsoRow; ++row) {
+  for (int row = 0; row < ArchiveTypeCount; ++row) {
+    if (!ArchiveTypes[row].ChoiceStored) continue;
     SettingsKey(key, sizeof(key), ArchiveTypes[row].PrimaryExtension);
     SetRegDword(key, "Set", options->Associate[row]);
   }

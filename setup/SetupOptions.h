@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-enum { ArchiveTypeCount = 12, OdaRow = 0, ZipRow = 1, IsoRow = 11 };
+enum { ArchiveTypeCount = 12 };
 
 // One byte per choice, 0 or 1. Zero-filled, every choice is off.
 struct SetupOptions {
@@ -17,12 +17,30 @@ struct SetupOptions {
   uint8_t MenuIcons;
 };
 
+// An empty archive of a type, for the shell's "New" menu: a file of that
+// name beside the executable, or these bytes in the registry.
+struct NewFileTemplate {
+  const char* FileName;
+  const uint8_t* Bytes;  // whole only once ApplyAssociations has run
+  uint32_t Size;
+};
+extern const NewFileTemplate OdaTemplate;
+extern const NewFileTemplate ZipTemplate;
+
+// One row for each archive type the set-up offers; every part of the system
+// that treats a type walks this table. A type's box text lives in the dialog
+// template alone, where a language library may replace it.
 struct ArchiveType {
-  const char* Label;
-  int CheckBoxId;
+  int CheckBoxId;  // its box in "SETUPDLG" (resources/Dialogs.h)
   const char* Extensions;  // dot-led extensions one after another
-  const char* PrimaryExtension;
+  const char* PrimaryExtension;  // the first of them; names the settings key
   const char* ClassName;
+  // False: the choice is never stored, and every load ticks the type again
+  // unless another program has claimed it since.
+  bool ChoiceStored;
+  const NewFileTemplate* Template;  // null: none
+  // The numbered volume names taken over with the type (".o00" on), or null.
+  const char* VolumePrefix;
 };
 extern const ArchiveType ArchiveTypes[ArchiveTypeCount];
 

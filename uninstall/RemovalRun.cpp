@@ -14,6 +14,7 @@
 #include "setup/ShellExtension.h"
 #include "setup/Shortcuts.h"
 #include "setup/MadeKeys.h"
+#include "setup/Registration.h"
 #include "setup/UninstallEntry.h"
 #include "uninstall/EntryStates.h"
 #include "uninstall/ItemOperations.h"
@@ -179,6 +180,9 @@ void RemoveIntegration() {
   // so this comes before the product key goes; and while any could not be
   // given back, the key stays for a later run to finish the work.
   bool backupsDone = ApplyAssociations(&none);
+  // The registration for every type goes too; while any of it is left, so
+  // are the records of the keys it made.
+  backupsDone = UnregisterApplication() && backupsDone;
   SysShChangeNotify(SysShcneAssocChanged, SysShcnfFlush);
   RegisterShellExtension(&none);
   UpdateShortcuts(&none, nullptr);

@@ -542,7 +542,8 @@ void Reset() {
   exe.Strings = {{5101, ODA_STR_5101}, {5102, ODA_STR_5102}, {5103, ODA_STR_5103},
                  {5104, ODA_STR_5104}, {5105, ODA_STR_5105}, {5106, ODA_STR_5106},
                  {5107, ODA_STR_5107}, {5108, ODA_STR_5108}, {5109, ODA_STR_5109},
-                 {5110, ODA_STR_5110}, {5111, ODA_STR_5111}, {5112, ODA_STR_5112}};
+                 {5110, ODA_STR_5110}, {5111, ODA_STR_5111}, {5112, ODA_STR_5112},
+                 {5115, ODA_STR_5115}};
   exe.Dialogs = {"setupdlg", "contextitems", "donedlg"};
   exe.Loads = 1;
   m.Modules[ExeModule()] = exe;
@@ -1904,12 +1905,19 @@ bool SysGetUserProfileDirectory(char* buffer, uint32_t size) {
 }
 
 // ---- Dialog controls --------------------------------------------------------
+SysWindow SysGetDlgItem(SysWindow dialog, int id) {
+  if (M().Windows[dialog][id].Missing) return nullptr;
+  return (SysWindow)((uintptr_t)dialog + 0x10000u + (unsigned)id);
+}
+
 unsigned SysIsDlgButtonChecked(SysWindow dialog, int id) {
-  return M().Windows[dialog][id].Checked;
+  const mem::Control& control = M().Windows[dialog][id];
+  return control.Missing ? 0 : control.Checked;
 }
 
 void SysCheckDlgButton(SysWindow dialog, int id, unsigned state) {
-  M().Windows[dialog][id].Checked = state;
+  mem::Control& control = M().Windows[dialog][id];
+  if (!control.Missing) control.Checked = state;
 }
 
 void SysEnableDlgItem(SysWindow dialog, int id, bool enable) {

@@ -208,6 +208,7 @@ struct Control {
   unsigned Checked = 0;
   bool Enabled = true;
   std::string Text;
+  bool Missing = false;  // the dialog's template has no such control
 };
 Control& DialogControl(SysWindow window, int id);
 bool DialogEnded(SysWindow window, intptr_t* result);

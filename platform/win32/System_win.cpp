@@ -856,6 +856,9 @@ bool SysWideCharToMultiByteExact(const uint16_t* text, char* buffer, uint32_t si
 }
 
 // ---- Dialog controls --------------------------------------------------------
+SysWindow SysGetDlgItem(SysWindow dialog, int id) {
+  return (SysWindow)GetDlgItem(Win(dialog), id);
+}
 unsigned SysIsDlgButtonChecked(SysWindow dialog, int id) {
   return IsDlgButtonChecked(Win(dialog), id);
 }

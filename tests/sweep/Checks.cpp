@@ -73,6 +73,13 @@ std::vector<Place> AllowedPlaces() {
        "SetFileAttributes DeleteFile SetFileAttributesByHandle DeleteFileAt", ""},
       {ScriptPath, false, "CreateOwnerOnlyFile CreateFile DeleteFile", ""},
       {"NUL", false, "CreateFile", ""},
+      // The registration for "Open with" and the default-programs settings:
+      // the application's own key, and its value in the machine's list,
+      // which the set-up makes when it is missing.
+      {"HKCR\\Applications\\Ondavo.exe", true, "", ""},
+      {"HKCR\\Applications", false, "RegDeleteKey", ""},
+      {"HKLM\\Software\\RegisteredApplications", false, "RegCreateKey RegDeleteKey", ""},
+      {"HKLM\\Software\\RegisteredApplications", false, "RegSetValue RegDeleteValue", "Ondavo"},
   };
   for (const char* handler : Handlers) places.push_back({handler, false, "", ""});
   // The keys on the handlers' and entries' ways that the set-up made, which

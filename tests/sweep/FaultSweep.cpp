@@ -48,6 +48,7 @@ const PriorState PriorStates[] = {
     {".zip of another, on 98", true, false, ".zip", "OtherZip", "application/x-zip-compressed", true, false},
     {".rev of another program", false, false, ".rev", "RevOther", "application/x-rev", true, true},
     {".zip of another, elevated", false, true, ".zip", "OtherZip", "application/x-zip-compressed", true, false},
+    {".tar of another, open with", false, false, ".tar", "TarOther", "application/x-tar", false, true},
 };
 
 void PutPriorState(const PriorState& prior) {

@@ -41,7 +41,7 @@ TEST(LngToolScript, ReadsTheSystemsTextsAsItsWindowsHoldThem) {
       return t.What.compare(0, prefix.size(), prefix) == 0;
     });
   };
-  EXPECT_EQ(12, count("string "));
+  EXPECT_EQ(13, count("string "));
   // 28 controls, two of them without text; the caption; the scale entry.
   EXPECT_EQ(26 + 2, count("SETUPDLG "));
   EXPECT_EQ(13 + 2, count("CONTEXTITEMS "));
@@ -106,6 +106,11 @@ TEST(LngToolScript, ResourceCompilerSyntax) {
   EXPECT_EQ("Multi\nline", d.Controls[2].Text);
   EXPECT_EQ("-1", d.Controls[3].Id);
   EXPECT_EQ("Hello \"you\"", d.Controls[4].Text);
+  // Ids as numbers, through the macros; IDOK comes from a header not read.
+  EXPECT_TRUE(d.Controls[0].Numbered);
+  EXPECT_EQ(200, d.Controls[0].Number);
+  EXPECT_EQ(-1, d.Controls[3].Number);
+  EXPECT_FALSE(d.Controls[4].Numbered);
 
   EXPECT_FALSE(ParseRcScript("STRINGTABLE\nBEGIN\n 1 \"open\nEND\n", "", &rc, &error));
   EXPECT_NE(std::string::npos, error.find(":3: unterminated")) << error;

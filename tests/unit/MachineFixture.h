@@ -16,6 +16,9 @@
 
 namespace {
 
+// Rows of the archive-type table that the tests name.
+enum { OdaRow = 0, ZipRow = 1, IsoRow = 11 };
+
 const char* const ExeFolder = "C:\\Program Files\\Ondavo";
 const char* const ExePath = "C:\\Program Files\\Ondavo\\uninstall.exe";
 

@@ -1,18 +1,30 @@
 #include "setup/SetupDialog.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "MachineFixture.h"
+#include "RcScript.h"
 #include "platform/Registry.h"
+#include "resources/Dialogs.h"
 
 namespace {
 
-// The record's fields in the order of the boxes 5101 to 5118.
+// The record's fields in order; BoxIds() gives their boxes in the same order.
 uint8_t* Field(SetupOptions* options, int index) {
   uint8_t* others[] = {&options->Desktop,          &options->StartMenu,     &options->ProgramGroup,
                        &options->ShellIntegration, &options->CascadedMenus, &options->MenuIcons};
   return index < ArchiveTypeCount ? &options->Associate[index] : others[index - ArchiveTypeCount];
+}
+
+// The boxes of the eighteen choices, as the tables name them (a test of
+// their own holds them against the dialog templates).
+std::vector<int> BoxIds() {
+  std::vector<int> ids;
+  for (const ArchiveType& type : ArchiveTypes) ids.push_back(type.CheckBoxId);
+  for (const OptionBox& box : OptionBoxes) ids.push_back(box.ControlId);
+  return ids;
 }
 
 class SetupDialogTest : public MachineFixture {
@@ -26,7 +38,7 @@ class SetupDialogTest : public MachineFixture {
   void Tick(int id, unsigned state) { mem::DialogControl(dialog, id).Checked = state; }
   std::vector<unsigned> Boxes() {
     std::vector<unsigned> boxes;
-    for (int id = 5101; id <= 5118; ++id) boxes.push_back(Checked(id));
+    for (int id : BoxIds()) boxes.push_back(Checked(id));
     return boxes;
   }
   bool Ended(intptr_t* result = nullptr) { return mem::DialogEnded(dialog, result); }
@@ -50,7 +62,7 @@ TEST_F(SetupDialogTest, EachFieldHasItsOwnBox) {
 }
 
 TEST_F(SetupDialogTest, AnyNonZeroCheckStateReadsAsOne) {
-  for (int id = 5101; id <= 5118; ++id) Tick(id, id == 5101 ? 2 : 0);
+  for (int id : BoxIds()) Tick(id, id == IDC_TYPE_ODA ? 2 : 0);
   SetupOptions options;
   DialogToOptions(dialog, &options);
   EXPECT_EQ(1, options.Associate[0]);
@@ -61,37 +73,60 @@ TEST_F(SetupDialogTest, ShellIntegrationGovernsOnlyTheEnabledStateOfItsTwoBoxes)
   options.CascadedMenus = options.MenuIcons = 1;
   options.Associate[3] = options.StartMenu = 1;
   OptionsToDialog(dialog, &options);  // shell integration off
-  EXPECT_FALSE(Enabled(5117));
-  EXPECT_FALSE(Enabled(5118));
-  EXPECT_EQ(1u, Checked(5117));
-  EXPECT_EQ(1u, Checked(5118));
+  EXPECT_FALSE(Enabled(IDC_CASCADED_MENUS));
+  EXPECT_FALSE(Enabled(IDC_MENU_ICONS));
+  EXPECT_EQ(1u, Checked(IDC_CASCADED_MENUS));
+  EXPECT_EQ(1u, Checked(IDC_MENU_ICONS));
 
-  Tick(5116, 1);  // the user ticks the box
+  Tick(IDC_SHELL_INTEGRATION, 1);  // the user ticks the box
   std::vector<unsigned> before = Boxes();
-  SetupDialogCommand(dialog, IdShellIntegration);
+  SetupDialogCommand(dialog, IDC_SHELL_INTEGRATION);
   EXPECT_EQ(before, Boxes());
-  EXPECT_TRUE(Enabled(5117));
-  EXPECT_TRUE(Enabled(5118));
+  EXPECT_TRUE(Enabled(IDC_CASCADED_MENUS));
+  EXPECT_TRUE(Enabled(IDC_MENU_ICONS));
 
-  Tick(5116, 0);
+  Tick(IDC_SHELL_INTEGRATION, 0);
   before = Boxes();
-  SetupDialogCommand(dialog, IdShellIntegration);
+  SetupDialogCommand(dialog, IDC_SHELL_INTEGRATION);
   EXPECT_EQ(before, Boxes());
-  EXPECT_FALSE(Enabled(5117));
-  EXPECT_FALSE(Enabled(5118));
-  for (int id = 5101; id <= 5116; ++id) EXPECT_TRUE(Enabled(id)) << id;
+  EXPECT_FALSE(Enabled(IDC_CASCADED_MENUS));
+  EXPECT_FALSE(Enabled(IDC_MENU_ICONS));
+  for (int id : BoxIds()) {
+    if (id != IDC_CASCADED_MENUS && id != IDC_MENU_ICONS) {
+      EXPECT_TRUE(Enabled(id)) << id;
+    }
+  }
   EXPECT_FALSE(Ended());
 }
 
 TEST_F(SetupDialogTest, SelectAllTicksTheTwelveTypesOnly) {
   std::vector<unsigned> others = {0, 1, 0, 1, 0, 1};
-  for (int id = 5101; id <= 5112; ++id) Tick(id, id % 2);
-  for (int i = 0; i < 6; ++i) Tick(5113 + i, others[i]);
-  SetupDialogCommand(dialog, IdSelectAll);
+  for (const ArchiveType& type : ArchiveTypes) Tick(type.CheckBoxId, type.CheckBoxId % 2);
+  for (int i = 0; i < OptionBoxCount; ++i) Tick(OptionBoxes[i].ControlId, others[i]);
+  SetupDialogCommand(dialog, IDC_SELECT_ALL);
   std::vector<unsigned> expected(12, 1);
   expected.insert(expected.end(), others.begin(), others.end());
   EXPECT_EQ(expected, Boxes());
   EXPECT_FALSE(Ended());
+}
+
+TEST_F(SetupDialogTest, ABoxTheDialogLacksKeepsTheStoredChoice) {
+  // A language library made for an earlier release, without three boxes.
+  SetRegDword("Setup\\.arj", "Set", 0);
+  SetRegDword("Setup\\Links", "StartMenu", 1);
+  for (int id : {IDC_TYPE_CAB, IDC_TYPE_ARJ, IDC_START_MENU})
+    mem::DialogControl(dialog, id).Missing = true;
+  SetupDialogInit(dialog);
+  Tick(IDC_TYPE_TAR, 0);  // the user unticks a box the dialog has
+  SetupDialogCommand(dialog, 1);
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(1u, Dword(HKCU, "Software\\Ondavo\\Setup\\.cab", "Set"));  // by default
+  EXPECT_EQ("Ondavo", Str(HKCR, ".cab", ""));
+  EXPECT_EQ(0u, Dword(HKCU, "Software\\Ondavo\\Setup\\.arj", "Set"));
+  EXPECT_FALSE(HasValue(HKCR, ".arj", ""));
+  EXPECT_EQ(1u, Dword(HKCU, "Software\\Ondavo\\Setup\\Links", "StartMenu"));
+  EXPECT_TRUE(mem::Exists("C:\\Users\\user\\Start Menu\\Ondavo.lnk"));
+  EXPECT_EQ(0u, Dword(HKCU, "Software\\Ondavo\\Setup\\.tar", "Set"));
 }
 
 TEST_F(SetupDialogTest, InitShowsTheStoredChoices) {
@@ -101,13 +136,13 @@ TEST_F(SetupDialogTest, InitShowsTheStoredChoices) {
   SetupDialogInit(dialog);
   std::vector<unsigned> expected = {1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 0, 1};
   EXPECT_EQ(expected, Boxes());
-  EXPECT_FALSE(Enabled(5117));
+  EXPECT_FALSE(Enabled(IDC_CASCADED_MENUS));
   EXPECT_TRUE(mem::Calls().empty());
 }
 
 TEST_F(SetupDialogTest, OkStoresAppliesWritesTheEntryThenEnds) {
   SetupDialogInit(dialog);  // the defaults
-  Tick(5113, 1);            // and a desktop link
+  Tick(IDC_DESKTOP, 1);     // and a desktop link
   mem::RecordRegistry(true);
   SetupDialogCommand(dialog, 1);
 
@@ -146,7 +181,9 @@ TEST_F(SetupDialogTest, SilentDefaultsKeepAClaimedIsoAndEndWithOne) {
   intptr_t result = 0;
   ASSERT_TRUE(Ended(&result));
   EXPECT_EQ(1, result);
-  EXPECT_EQ("[.iso]\n@=sz:Burner.iso\n", mem::DumpKey(HKCR, ".iso"));
+  // Not taken over, and offered all the same.
+  EXPECT_EQ("[.iso]\n@=sz:Burner.iso\n[.iso\\OpenWithProgids]\nOndavo=hex(0):\n",
+            mem::DumpKey(HKCR, ".iso"));
   EXPECT_FALSE(mem::KeyExists(HKCU, "Software\\Ondavo\\Setup\\.iso"));
   EXPECT_EQ("Ondavo.ZIP", Str(HKCR, ".zip", ""));
   EXPECT_FALSE(mem::Exists("C:\\Users\\user\\Desktop\\Ondavo.lnk"));
@@ -173,6 +210,36 @@ TEST_F(SetupDialogTest, ApplySetupWithoutAGroupBuffer) {
   ApplySetup(&options, nullptr);
   EXPECT_TRUE(mem::Exists("C:\\Users\\user\\Start Menu\\Programs\\Ondavo\\Ondavo.lnk"));
   EXPECT_STREQ("", GroupFolderPath);
+}
+
+// The boxes as the program's own dialog template and the test language
+// library's have them: each id of the tables once, as a check box, and no
+// other check box.
+TEST(SetupTemplates, HoldEveryBoxOfTheTablesAndNoOther) {
+  const std::string source = ODA_SOURCE_DIR;
+  for (const char* script : {"/resources/uninstall.rc", "/tests/e2e/odalng/odalng.rc"}) {
+    SCOPED_TRACE(script);
+    RcScript rc;
+    std::string error;
+    ASSERT_TRUE(ReadRcScript(source + script, &rc, &error, {source})) << error;
+    const RcDialog* setup = nullptr;
+    for (const RcDialog& dialog : rc.Dialogs)
+      if (dialog.Name == "SETUPDLG") setup = &dialog;
+    ASSERT_NE(nullptr, setup);
+    std::map<long, std::string> kinds;  // id -> the statement of its one control
+    std::vector<long> boxes;
+    for (const RcControl& control : setup->Controls) {
+      if (!control.Numbered || control.Number == -1) continue;
+      EXPECT_TRUE(kinds.emplace(control.Number, control.Keyword).second)
+          << "id " << control.Number << " twice";
+      if (control.Keyword == "AUTOCHECKBOX") boxes.push_back(control.Number);
+    }
+    std::vector<int> expected = BoxIds();
+    EXPECT_EQ(std::vector<long>(expected.begin(), expected.end()), boxes);
+    EXPECT_EQ("PUSHBUTTON", kinds[IDC_SELECT_ALL]);
+    EXPECT_EQ("PUSHBUTTON", kinds[IDC_CONTEXT_ITEMS]);
+    EXPECT_EQ("CONTROL", kinds[IDC_DESCRIPTION]);
+  }
 }
 
 class ContextItemsTest : public SetupDialogTest {};

@@ -42,10 +42,19 @@ TEST_F(IntegrationSettings, TableOfArchiveTypes) {
                                        ".ace", ".tar", ".gz",  ".tgz", ".uue", ".xxe",
                                        ".uu",  ".bz2", ".tbz2", ".bz", ".tbz", ".jar", ".iso"};
   EXPECT_EQ(expected, all);
-  for (int row = 0; row < ArchiveTypeCount; ++row) {
-    EXPECT_EQ(5101 + row, ArchiveTypes[row].CheckBoxId);
-    EXPECT_STREQ(row == ZipRow ? "Ondavo.ZIP" : "Ondavo", ArchiveTypes[row].ClassName);
+  // Only ZIP has a class of its own; only ODA and ZIP have new-file
+  // templates, only ODA volume names; only ISO's choice is not stored.
+  std::string classes, templates, volumes, unstored;
+  for (const ArchiveType& type : ArchiveTypes) {
+    if (std::string(type.ClassName) != "Ondavo") classes += type.PrimaryExtension + std::string("=") + type.ClassName;
+    if (type.Template) templates += type.PrimaryExtension + std::string("=") + type.Template->FileName + " ";
+    if (type.VolumePrefix) volumes += type.PrimaryExtension + std::string("=") + type.VolumePrefix;
+    if (!type.ChoiceStored) unstored += type.PrimaryExtension;
   }
+  EXPECT_EQ(".zip=Ondavo.ZIP", classes);
+  EXPECT_EQ(".oda=odanew.dat .zip=zipnew.dat ", templates);
+  EXPECT_EQ(".oda=.o", volumes);
+  EXPECT_EQ(".iso", unstored);
 }
 
 TEST_F(IntegrationSettings, DefaultsForAUserWithoutAProductKey) {

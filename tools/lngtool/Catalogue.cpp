@@ -22,9 +22,14 @@ const char* StringUse(unsigned id) {
     case 5110: return "file type name of ZIP archives";
     case 5111: return "file type name of recovery volumes";
     case 5112: return "home page address opened by the completion dialog";
+    case 5115: return "description of the program in the system's list of default programs";
     default: return "string";
   }
 }
+
+// The strings of the table, in their order.
+const unsigned CatalogueStrings[] = {5101, 5102, 5103, 5104, 5105, 5106, 5107,
+                                     5108, 5109, 5110, 5111, 5112, 5115};
 
 }  // namespace
 
@@ -45,7 +50,7 @@ const std::vector<std::string>& SystemDialogs() {
 bool BuildCatalogue(const RcScript& script, std::vector<SystemText>* catalogue,
                     std::string* error) {
   catalogue->clear();
-  for (unsigned id = 5101; id <= 5112; ++id) {
+  for (unsigned id : CatalogueStrings) {
     auto it = script.Strings.find(id);
     if (it == script.Strings.end()) {
       *error = "the string table has no string " + std::to_string(id);

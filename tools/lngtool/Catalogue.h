@@ -28,7 +28,7 @@ std::string KeyOf(char prefix, const std::string& context, const std::string& te
 // The dialogs of the system, by resource name.
 const std::vector<std::string>& SystemDialogs();
 
-// Strings 5101-5112 and the texts of the system's dialogs, in script order.
+// Strings 5101-5112 and 5115 and the texts of the system's dialogs, in script order.
 // False with a message when the script lacks one of them.
 bool BuildCatalogue(const RcScript& script, std::vector<SystemText>* catalogue,
                     std::string* error);

@@ -19,6 +19,7 @@ struct Token {
 
 struct Macros {
   std::map<std::string, Token> Values;  // name -> its single token
+  std::vector<std::string> IncludeFolders;  // searched after the script's own
 };
 
 bool ReadFileText(const std::string& path, std::string* text) {
@@ -97,7 +98,10 @@ bool IncludeHeader(const std::string& file, const std::string& folder, Macros* m
                    std::string* error, int depth) {
   std::string path = folder.empty() ? file : folder + "/" + file;
   std::string text;
-  if (!ReadFileText(path, &text)) {
+  bool read = ReadFileText(path, &text);
+  for (size_t i = 0; !read && i < macros->IncludeFolders.size(); ++i)
+    read = ReadFileText(macros->IncludeFolders[i] + "/" + file, &text);
+  if (!read) {
     *error = "cannot read " + path;
     return false;
   }
@@ -241,8 +245,19 @@ bool IsControlKeyword(const Token& t) {
 
 std::string Where(const Token& t) { return "line " + std::to_string(t.Line); }
 
-bool ParseDialog(const std::vector<Token>& tokens, size_t* pos, RcDialog* dialog,
-                 std::string* error) {
+// The number an id stands for, directly or through a macro.
+void ResolveId(const Macros& macros, RcControl* control) {
+  std::string number = control->Id;
+  auto macro = macros.Values.find(number);
+  if (macro != macros.Values.end() && macro->second.Kind == Word) number = macro->second.Text;
+  char* end = nullptr;
+  long value = strtol(number.c_str(), &end, 0);
+  control->Numbered = !number.empty() && !*end;
+  control->Number = control->Numbered ? value : 0;
+}
+
+bool ParseDialog(const std::vector<Token>& tokens, size_t* pos, const Macros& macros,
+                 RcDialog* dialog, std::string* error) {
   size_t p = *pos;
   while (p < tokens.size() && !IsOpen(tokens[p])) {
     if (Is(tokens[p], "CAPTION")) {
@@ -282,6 +297,7 @@ bool ParseDialog(const std::vector<Token>& tokens, size_t* pos, RcDialog* dialog
            !IsControlKeyword(tokens[p]) && !IsClose(tokens[p]))
       control.Id += tokens[p++].Text;
     while (p < tokens.size() && !IsControlKeyword(tokens[p]) && !IsClose(tokens[p])) ++p;
+    ResolveId(macros, &control);
     dialog->Controls.push_back(control);
   }
   if (p >= tokens.size()) {
@@ -327,8 +343,9 @@ bool ParseStringTable(const std::vector<Token>& tokens, size_t* pos, const Macro
 }  // namespace
 
 bool ParseRcScript(const std::string& text, const std::string& folder, RcScript* script,
-                   std::string* error) {
+                   std::string* error, const std::vector<std::string>& includeFolders) {
   Macros macros;
+  macros.IncludeFolders = includeFolders;
   std::vector<Token> tokens;
   if (!Tokenize(text, "script", folder, &macros, &tokens, error, 0)) return false;
   size_t p = 0;
@@ -340,7 +357,7 @@ bool ParseRcScript(const std::string& text, const std::string& folder, RcScript*
       RcDialog dialog;
       dialog.Name = tokens[p].Text;
       p += 2;
-      if (!ParseDialog(tokens, &p, &dialog, error)) return false;
+      if (!ParseDialog(tokens, &p, macros, &dialog, error)) return false;
       script->Dialogs.push_back(dialog);
     } else if (IsOpen(tokens[p])) {
       // A block of another resource kind: skipped whole.
@@ -357,7 +374,8 @@ bool ParseRcScript(const std::string& text, const std::string& folder, RcScript*
   return true;
 }
 
-bool ReadRcScript(const std::string& path, RcScript* script, std::string* error) {
+bool ReadRcScript(const std::string& path, RcScript* script, std::string* error,
+                  const std::vector<std::string>& includeFolders) {
   std::string text;
   if (!ReadFileText(path, &text)) {
     *error = "cannot read " + path;
@@ -365,7 +383,7 @@ bool ReadRcScript(const std::string& path, RcScript* script, std::string* error)
   }
   size_t slash = path.find_last_of("/\\");
   std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
-  if (!ParseRcScript(text, folder, script, error)) {
+  if (!ParseRcScript(text, folder, script, error, includeFolders)) {
     *error = path + ": " + *error;
     return false;
   }

@@ -11,6 +11,8 @@ struct RcControl {
   std::string Keyword;  // PUSHBUTTON, AUTOCHECKBOX, CONTROL, ...
   std::string Id;       // as written: a number, -1 or a symbol
   std::string Text;
+  bool Numbered = false;  // Id is a number, or a macro of one from an included header
+  long Number = 0;
 };
 
 struct RcDialog {
@@ -25,9 +27,12 @@ struct RcScript {
 };
 
 // Reads the script and the headers it includes with quotes (for #define
-// macros of strings). False with a message naming file and line on failure.
-bool ReadRcScript(const std::string& path, RcScript* script, std::string* error);
+// macros of strings and numbers). A header is looked up beside the script,
+// then in each of the include folders in turn. False with a message naming
+// file and line on failure.
+bool ReadRcScript(const std::string& path, RcScript* script, std::string* error,
+                  const std::vector<std::string>& includeFolders = {});
 
-// The same from text; headers are looked up beside folder.
+// The same from text; headers are looked up beside folder first.
 bool ParseRcScript(const std::string& text, const std::string& folder, RcScript* script,
-                   std::string* error);
+                   std::string* error, const std::vector<std::string>& includeFolders = {});

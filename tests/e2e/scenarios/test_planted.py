@@ -169,8 +169,11 @@ def test_a_backup_of_the_users_alone_gives_back_no_class_that_runs_files(sc):
     # when
     quiet_removal(sc)
     # then: the backup is not used: ".zip" is left without a class, and
-    # neither the template nor anything else of it is given back
-    expect_text(reg_text(r"[HKCR\.zip]", "@=sz:", r"[HKCR\.zip\ShellNew]"),
+    # neither the template nor anything else of it is given back; the keys
+    # the set-up made in it stay empty, as their records went with the
+    # machine's key
+    expect_text(reg_text(r"[HKCR\.zip]", "@=sz:", r"[HKCR\.zip\OpenWithProgids]",
+                         r"[HKCR\.zip\ShellNew]"),
                 sc.reg_dump(r"HKCR\.zip"), ".zip")
     expect_equal(None, sc.listing(FOLDER), "the installation folder")
 

@@ -119,12 +119,15 @@ def test_silent_setup_writes_the_whole_registry(sc):
     ), sc.reg_dump(r"HKLM\Software\Ondavo\Setup\.zip"), "machine-wide backup of .zip")
     extensions = []
     for ext in ALL_EXTENSIONS:
-        extensions += [r"[HKCR\%s]" % ext, "@=sz:" + ("Ondavo.ZIP" if ext == ".zip" else "Ondavo")]
+        own = "Ondavo.ZIP" if ext == ".zip" else "Ondavo"
+        extensions += [r"[HKCR\%s]" % ext, "@=sz:" + own,
+                       r"[HKCR\%s\OpenWithProgids]" % ext, '"%s"=hex(0):' % own]
         if ext in (".oda", ".zip"):
             name = "odanew.dat" if ext == ".oda" else "zipnew.dat"
             extensions += [r"[HKCR\%s\ShellNew]" % ext,
                            r'"FileName"=sz:C:\\Program Files\\Ondavo\\' + name]
-    extensions += [r"[HKCR\.iso]", "@=sz:OtherBurner.Image", r"[HKCR\.rev]", "@=sz:Ondavo.REV"]
+    extensions += [r"[HKCR\.iso]", "@=sz:OtherBurner.Image", r"[HKCR\.iso\OpenWithProgids]",
+                   '"Ondavo"=hex(0):', r"[HKCR\.rev]", "@=sz:Ondavo.REV"]
     expect_text(reg_text(*extensions),
                 sc.reg_dump(*[r"HKCR\%s" % e for e in ALL_EXTENSIONS + (".iso", ".rev")]),
                 "extensions")
@@ -348,10 +351,13 @@ def test_second_run_shows_the_stored_choices(sc):
     done = sc.wait_window(SETUP)
     sc.click(done, 1)
     expect_equal(0, run.wait().exit_code, "exit code")
-    # ZIP stays with its owner; ISO was taken over, but its choice is never stored.
+    # ZIP stays with its owner; ISO was taken over, but its choice is never
+    # stored. Both offer Ondavo in "Open with".
     expect_text(reg_text(r"[HKCR\.zip]", "@=sz:OtherZip.Archive",
                          '"Content Type"=sz:application/x-zip-compressed',
-                         r"[HKCR\.iso]", "@=sz:Ondavo"),
+                         r"[HKCR\.zip\OpenWithProgids]", '"Ondavo.ZIP"=hex(0):',
+                         r"[HKCR\.iso]", "@=sz:Ondavo",
+                         r"[HKCR\.iso\OpenWithProgids]", '"Ondavo"=hex(0):'),
                 sc.reg_dump(r"HKCR\.zip", r"HKCR\.iso"), "extensions after the first run")
     assert '"Set"' not in sc.reg_dump(r"HKCU\Software\Ondavo\Setup\.iso"), "ISO choice stored"
 
